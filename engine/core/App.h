@@ -1,0 +1,100 @@
+#pragma once
+// The application context: what the system treats as process-wide (the participant record, game
+// time, the random generator, the log, settings, platform services). One per process in evacvr,
+// a fresh one per test, so there are no mutable globals.
+
+#include <cassert>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Scene;
+class SceneManager;
+
+// Work that layers above the core insert into the frame (physics contacts, the gaze pointer, HTTP
+// polling, audio clocks, drawing). The core calls them at their fixed places in the frame order.
+struct FrameHooks {
+  std::vector<std::function<void(Scene&)>> physicsStep;  // after fixedUpdate, per physics step
+  std::vector<std::function<void(Scene&)>> platform;     // step 4
+  std::vector<std::function<void(Scene&, float)>> audio; // step 5
+  std::vector<std::function<void(Scene&)>> render;       // step 9
+  std::vector<std::function<void(Scene&)>> sceneLoaded;  // after a scene replaced the old one
+};
+
+class App {
+ public:
+  App();
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  Log log;
+  Random random;
+  Time time;
+  Settings settings;
+  Registry registry;
+  FrameHooks hooks;
+
+  SceneManager& scenes() { return *scenes_; }
+
+  // Type-keyed services and shared state of layers above the core (VR runtime, device, HTTP
+  // client, the participant record). Created on first use of emplace; destroyed with the context
+  // in reverse order of creation.
+  template <class T, class... Args>
+  T& emplace(Args&&... args) {
+    auto holder = std::make_unique<Holder<T>>(std::forward<Args>(args)...);
+    T& ref = holder->value;
+    auto key = std::type_index(typeid(T));
+    if (auto it = index_.find(key); it != index_.end()) {
+      services_[it->second] = std::move(holder);
+    } else {
+      index_[key] = services_.size();
+      services_.push_back(std::move(holder));
+    }
+    return ref;
+  }
+  template <class T>
+  T* find() {
+    auto it = index_.find(std::type_index(typeid(T)));
+    return it == index_.end() ? nullptr : &static_cast<Holder<T>*>(services_[it->second].get())->value;
+  }
+  template <class T>
+  T& get() {
+    T* p = find<T>();
+    assert(p && "service not installed");
+    return *p;
+  }
+  // The service, default-constructed on first use (plain shared state such as a record).
+  template <class T>
+  T& state() {
+    if (T* p = find<T>()) return *p;
+    return emplace<T>();
+  }
+
+ private:
+  struct HolderBase {
+    virtual ~HolderBase() = default;
+  };
+  template <class T>
+  struct Holder : HolderBase {
+    template <class... Args>
+    explicit Holder(Args&&... args) : value(std::forward<Args>(args)...) {}
+    T value;
+  };
+  // Scenes go before services: components may still talk to services while unloading.
+  std::vector<std::unique_ptr<HolderBase>> services_;
+  std::unordered_map<std::type_index, std::size_t> index_;
+  std::unique_ptr<SceneManager> scenes_;
+};
+
+}  // namespace engine

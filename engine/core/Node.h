@@ -1,0 +1,136 @@
+#pragma once
+// A scene object and its transform in one. The scene owns its nodes (a node owns its children);
+// everything else holds non-owning pointers that the scene's unload makes meaningless.
+// Transforms are left-handed, y up, z forward; rotations are quaternions.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Scene;
+
+class Node {
+ public:
+  Node(Scene& scene, std::string name);
+  ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  Scene& scene() const { return *scene_; }
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  std::string tag;
+  int layer = 0;  // 0..31; layer 2 is "ignore raycast"
+
+  // Hierarchy ---------------------------------------------------------------------------------
+  Node* parent() const { return parent_; }
+  std::size_t childCount() const { return children_.size(); }
+  Node& child(std::size_t i) const { return *children_[i]; }
+  std::vector<Node*> children() const;
+  int siblingIndex() const;
+  // Creates a child at the end of the children. It is active; its hooks run once it has components.
+  Node& addChild(std::string name);
+  // Moves this node under `newParent` (nullptr: the scene root), keeping its world pose when asked.
+  void setParent(Node* newParent, bool keepWorldPose = true);
+  bool isDescendantOf(const Node& other) const;
+  // Path from the scene root, names joined by "/".
+  std::string path() const;
+  // Descendant by relative path ("Head/Reticle"); nullptr when missing.
+  Node* find(std::string_view relativePath) const;
+
+  // Activity ----------------------------------------------------------------------------------
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool on);
+
+  // Transform ---------------------------------------------------------------------------------
+  glm::vec3 localPosition() const { return localPosition_; }
+  glm::quat localRotation() const { return localRotation_; }
+  glm::vec3 localScale() const { return localScale_; }
+  void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+  void setLocalScale(glm::vec3 s) { localScale_ = s; }
+  glm::mat4 localMatrix() const;
+  glm::mat4 localToWorld() const;
+  glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+  glm::vec3 position() const;
+  void setPosition(glm::vec3 world);
+  glm::quat rotation() const;
+  void setRotation(glm::quat world);
+  glm::vec3 lossyScale() const;
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+  glm::vec3 transformPoint(glm::vec3 local) const;
+  glm::vec3 inverseTransformPoint(glm::vec3 world) const;
+
+  // Components --------------------------------------------------------------------------------
+  template <class T>
+  T& addComponent() {
+    auto c = std::make_unique<T>();
+    c->setHooks(hooksOf<T>());
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  // Adds an already created component (from the registry); hooks run if the node is active.
+  Component& attach(std::unique_ptr<Component> c);
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  template <class T>
+  T* getComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // First T on this node or below (depth first); inactive nodes only when asked.
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (const auto& ch : children_)
+      if (T* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+
+  // Removes this node and its subtree at the end of the frame.
+  void destroy();
+  bool destroyPending() const { return destroyPending_; }
+
+ private:
+  friend class Scene;
+  friend class Component;
+  void attachChild(std::unique_ptr<Node> child, std::size_t index);
+  std::unique_ptr<Node> detachChild(Node& child);
+  void refreshActive();
+  void refreshComponent(Component& c);
+  void disableAll();
+
+  Scene* scene_;
+  std::string name_;
+  Node* parent_ = nullptr;
+  std::vector<std::unique_ptr<Node>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1, 0, 0, 0};
+  glm::vec3 localScale_{1.0f};
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool destroyPending_ = false;
+};
+
+}  // namespace engine

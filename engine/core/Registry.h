@@ -1,0 +1,225 @@
+#pragma once
+// The type registry: every component type under its system name, with a factory, its serialised
+// fields and its no-argument operations. The scene loader, the participant script and the scene
+// controls reach components only through this table.
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Component.h"
+#include <typeindex>
+#include <unordered_map>
+
+namespace engine {
+
+class Component;
+class Node;
+
+enum class FieldKind {
+  Float,
+  Int,
+  Bool,
+  String,
+  OptString,
+  Vec3,
+  Color,
+  NodeRef,
+  ComponentRef,
+  AssetRef,
+};
+
+const char* toString(FieldKind kind);
+
+// One serialised field. `address` yields the member inside a component instance; the C++ type at
+// that address is fixed by kind and isArray (float, int, bool, std::string,
+// std::optional<std::string>, glm::vec3, glm::vec4, Node*, or std::vector of one of these). Component
+// and asset references are assigned through `assign`, which checks the referenced type.
+struct FieldInfo {
+  std::string name;
+  FieldKind kind;
+  bool isArray = false;
+  std::function<void*(Component&)> address;
+  // For ComponentRef / AssetRef: set (or append, for arrays) a reference; false when the object is
+  // not of the field's type. A null pointer stores "none".
+  std::function<bool(Component&, Component*)> assignComponent;
+  std::function<bool(Component&, Asset*)> assignAsset;
+  std::string refTypeName;  // human-readable type for messages ("AudioSource", "AudioClip")
+  // For ComponentRef: whether a component is of the field's type.
+  std::function<bool(Component*)> acceptsComponent;
+};
+
+struct OperationInfo {
+  std::string name;
+  std::function<void(Component&)> invoke;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
+  std::function<bool(const Component&)> isInstance;
+
+  const FieldInfo* field(const std::string& n) const;
+  const OperationInfo* operation(const std::string& n) const;
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  TypeBuilder& field(const std::string& name, float T::*m) { return plain(name, FieldKind::Float, m); }
+  TypeBuilder& field(const std::string& name, int T::*m) { return plain(name, FieldKind::Int, m); }
+  TypeBuilder& field(const std::string& name, bool T::*m) { return plain(name, FieldKind::Bool, m); }
+  TypeBuilder& field(const std::string& name, std::string T::*m) {
+    return plain(name, FieldKind::String, m);
+  }
+  TypeBuilder& field(const std::string& name, std::optional<std::string> T::*m) {
+    return plain(name, FieldKind::OptString, m);
+  }
+  TypeBuilder& field(const std::string& name, glm::vec3 T::*m) {
+    return plain(name, FieldKind::Vec3, m);
+  }
+  TypeBuilder& color(const std::string& name, glm::vec4 T::*m) {
+    return plain(name, FieldKind::Color, m);
+  }
+  TypeBuilder& field(const std::string& name, Node* T::*m) {
+    return plain(name, FieldKind::NodeRef, m);
+  }
+  TypeBuilder& field(const std::string& name, std::vector<int> T::*m) {
+    return plain(name, FieldKind::Int, m, true);
+  }
+  TypeBuilder& field(const std::string& name, std::vector<float> T::*m) {
+    return plain(name, FieldKind::Float, m, true);
+  }
+  TypeBuilder& field(const std::string& name, std::vector<std::string> T::*m) {
+    return plain(name, FieldKind::String, m, true);
+  }
+  TypeBuilder& field(const std::string& name, std::vector<glm::vec3> T::*m) {
+    return plain(name, FieldKind::Vec3, m, true);
+  }
+  TypeBuilder& field(const std::string& name, std::vector<Node*> T::*m) {
+    return plain(name, FieldKind::NodeRef, m, true);
+  }
+
+  // A reference to a component (U derives from Component) or an asset (U derives from Asset).
+  template <class U>
+  TypeBuilder& field(const std::string& name, U* T::*m, const std::string& refType) {
+    FieldInfo f = base(name, m);
+    f.refTypeName = refType;
+    if constexpr (std::is_base_of_v<Asset, U>) {
+      f.kind = FieldKind::AssetRef;
+      f.assignAsset = [m](Component& c, Asset* a) {
+        U* u = a ? dynamic_cast<U*>(a) : nullptr;
+        if (a && !u) return false;
+        static_cast<T&>(c).*m = u;
+        return true;
+      };
+    } else {
+      f.kind = FieldKind::ComponentRef;
+      f.assignComponent = [m](Component& c, Component* o) {
+        U* u = o ? dynamic_cast<U*>(o) : nullptr;
+        if (o && !u) return false;
+        static_cast<T&>(c).*m = u;
+        return true;
+      };
+      f.acceptsComponent = [](Component* o) { return dynamic_cast<U*>(o) != nullptr; };
+    }
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  template <class U>
+  TypeBuilder& field(const std::string& name, std::vector<U*> T::*m, const std::string& refType) {
+    FieldInfo f = base(name, m);
+    f.isArray = true;
+    f.refTypeName = refType;
+    if constexpr (std::is_base_of_v<Asset, U>) {
+      f.kind = FieldKind::AssetRef;
+      f.assignAsset = [m](Component& c, Asset* a) {
+        U* u = a ? dynamic_cast<U*>(a) : nullptr;
+        if (a && !u) return false;
+        (static_cast<T&>(c).*m).push_back(u);
+        return true;
+      };
+    } else {
+      f.kind = FieldKind::ComponentRef;
+      f.assignComponent = [m](Component& c, Component* o) {
+        U* u = o ? dynamic_cast<U*>(o) : nullptr;
+        if (o && !u) return false;
+        (static_cast<T&>(c).*m).push_back(u);
+        return true;
+      };
+      f.acceptsComponent = [](Component* o) { return dynamic_cast<U*>(o) != nullptr; };
+    }
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  TypeBuilder& operation(const std::string& name, void (T::*op)()) {
+    info_.operations.push_back({name, [op](Component& c) { (static_cast<T&>(c).*op)(); }});
+    return *this;
+  }
+
+ private:
+  template <class M>
+  FieldInfo base(const std::string& name, M T::*m) {
+    FieldInfo f;
+    f.name = name;
+    f.address = [m](Component& c) -> void* { return &(static_cast<T&>(c).*m); };
+    return f;
+  }
+  template <class M>
+  TypeBuilder& plain(const std::string& name, FieldKind kind, M T::*m, bool array = false) {
+    FieldInfo f = base(name, m);
+    f.kind = kind;
+    f.isArray = array;
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  TypeInfo& info_;
+};
+
+class Registry {
+ public:
+  // Registers T under `name`; T provides `static void describe(TypeBuilder<T>&)`.
+  template <class T>
+  void add(const std::string& name) {
+    TypeInfo info;
+    info.name = name;
+    info.create = [] {
+      auto c = std::make_unique<T>();
+      c->setHooks(hooksOf<T>());
+      return std::unique_ptr<Component>(std::move(c));
+    };
+    info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    TypeBuilder<T> b(info);
+    T::describe(b);
+    types_[name] = std::move(info);
+    byType_[std::type_index(typeid(T))] = &types_[name];
+  }
+
+  template <class T>
+  const TypeInfo* of() const {
+    auto it = byType_.find(std::type_index(typeid(T)));
+    return it == byType_.end() ? nullptr : it->second;
+  }
+  const TypeInfo* of(const Component& c) const;
+
+  const TypeInfo* find(const std::string& name) const;
+  std::vector<std::string> names() const;
+
+ private:
+  std::map<std::string, TypeInfo> types_;  // node-based: pointers into it stay valid
+  std::unordered_map<std::type_index, const TypeInfo*> byType_;
+};
+
+}  // namespace engine

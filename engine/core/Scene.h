@@ -1,0 +1,100 @@
+#pragma once
+// One loaded scene: its node tree (under an unnamed root), its running timed sequences, and the
+// per-frame lists. Created by the scene manager's loader (or by a test), then made live, which runs
+// the creation hooks of every active node.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/TimedSequence.h"
+
+namespace engine {
+
+class App;
+
+class Scene {
+ public:
+  Scene(App& app, int index, std::string name);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  App& app() const { return *app_; }
+  int index() const { return index_; }
+  const std::string& name() const { return name_; }
+
+  Node& root() { return *root_; }
+  // A new top-level node (or a child of `parent`).
+  Node& createNode(std::string name, Node* parent = nullptr);
+  // Node by path from the root ("Rig/Head"); nullptr when missing.
+  Node* find(std::string_view path) const;
+  // Every node with exactly this name, in scene order.
+  std::vector<Node*> findAllNamed(std::string_view name) const;
+  // Walks every node depth-first in scene order.
+  void forEachNode(const std::function<void(Node&)>& fn) const;
+
+  // First T in scene order (active in hierarchy only unless asked).
+  template <class T>
+  T* findComponent(bool includeInactive = false) const {
+    T* found = nullptr;
+    walkUntil(*root_, [&](Node& n) {
+      if (!includeInactive && !n.activeInHierarchy()) return false;
+      found = n.getComponent<T>();
+      return found != nullptr;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> findComponents(bool includeInactive = false) const {
+    std::vector<T*> out;
+    forEachNode([&](Node& n) {
+      if (!includeInactive && !n.activeInHierarchy()) return;
+      for (T* t : n.getComponents<T>()) out.push_back(t);
+    });
+    return out;
+  }
+
+  SequenceScheduler& sequences() { return sequences_; }
+
+  // Runs the creation hooks of the whole tree; before this, building the tree runs no hook.
+  void goLive();
+  bool live() const { return live_; }
+
+  // Frame steps, called by the scene manager in frame order.
+  void runStarts();
+  void runFixedUpdate();
+  void runUpdate();
+  void runLateUpdate();
+  void flushDestroys();
+  // onDisable everywhere, then every sequence destroyed; the nodes go with the scene object.
+  void unload();
+
+  // Called before a node's subtree is destroyed (physics uses it to deliver trigger exits).
+  std::vector<std::function<void(Node&)>> onNodeDestroying;
+
+  // Internal bookkeeping used by Node.
+  void markStructureDirty() { listsDirty_ = true; }
+  void queueStart(Component& c) { pendingStarts_.push_back(&c); }
+  void queueDestroy(Node& n) { pendingDestroys_.push_back(&n); }
+
+ private:
+  static bool walkUntil(Node& n, const std::function<bool(Node&)>& fn);
+  void rebuildLists();
+  void forgetComponents(Node& n);
+
+  App* app_;
+  int index_;
+  std::string name_;
+  std::unique_ptr<Node> root_;
+  SequenceScheduler sequences_;
+  bool live_ = false;
+  bool listsDirty_ = true;
+  std::vector<Component*> updateList_, lateList_, fixedList_;
+  std::vector<Component*> pendingStarts_;
+  std::vector<Node*> pendingDestroys_;
+};
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/core/SceneManager.h"
+
+#include "engine/core/App.h"
+
+namespace engine {
+
+SceneManager::~SceneManager() { unload(); }
+
+void SceneManager::setLoader(Loader loader, int sceneCount) {
+  loader_ = std::move(loader);
+  sceneCount_ = sceneCount;
+}
+
+void SceneManager::unload() {
+  if (!current_) return;
+  current_->unload();
+  current_.reset();
+}
+
+bool SceneManager::loadNow(int index, std::string* error) {
+  std::string message;
+  std::unique_ptr<Scene> next;
+  if (!loader_) {
+    message = "no scene loader installed";
+  } else if (index < 0 || index >= sceneCount_) {
+    message = "scene index " + std::to_string(index) + " is not in the scene table";
+  } else {
+    next = loader_(app_, index, message);
+  }
+  if (!next) {
+    if (message.empty()) message = "scene " + std::to_string(index) + " did not load";
+    lastError_ = message;
+    app_.log.error("Scene " + std::to_string(index) + " not loaded: " + message);
+    if (error) *error = message;
+    return false;
+  }
+  unload();
+  current_ = std::move(next);
+  lastError_.reset();
+  current_->goLive();
+  for (auto& hook : app_.hooks.sceneLoaded) hook(*current_);
+  return true;
+}
+
+void SceneManager::requestLoad(int index) { requested_ = index; }
+
+void SceneManager::frame(float dt) {
+  Time& t = app_.time;
+  t.deltaTime = dt;
+  t.time += dt;
+  t.frame += 1;
+  Scene* s = current_.get();
+  if (s) {
+    s->runStarts();
+    // Physics steps catch up with game time at the fixed step.
+    while (t.fixedTime + Time::kFixedStep <= t.time + 1e-9) {
+      t.fixedTime += Time::kFixedStep;
+      s->runFixedUpdate();
+      for (auto& hook : app_.hooks.physicsStep) hook(*s);
+    }
+    for (auto& hook : app_.hooks.platform) hook(*s);
+    for (auto& hook : app_.hooks.audio) hook(*s, dt);
+    s->runUpdate();
+    s->sequences().resumeReady();
+    s->runLateUpdate();
+    for (auto& hook : app_.hooks.render) hook(*s);
+    s->flushDestroys();
+  } else {
+    while (t.fixedTime + Time::kFixedStep <= t.time + 1e-9) t.fixedTime += Time::kFixedStep;
+  }
+  if (requested_) {
+    int index = *requested_;
+    requested_.reset();
+    loadNow(index);
+  }
+}
+
+}  // namespace engine
