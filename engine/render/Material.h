@@ -1,0 +1,21 @@
+#pragma once
+// How a surface looks: a colour, an optional main texture, and a shading mode.
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Asset.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+enum class Shading { Unlit, Lit, Transparent };
+
+class Material : public Asset {
+ public:
+  glm::vec4 color{1, 1, 1, 1};
+  Texture* mainTexture = nullptr;
+  Shading shading = Shading::Lit;
+  float emission = 0;  // added brightness, for signs and fires that glow
+};
+
+}  // namespace engine
