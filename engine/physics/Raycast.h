@@ -1,0 +1,34 @@
+#pragma once
+// Ray casts against the colliders of a scene.
+// NOTE: the nearest hit within maxDistance wins (ties: the earlier collider in scene order); a ray
+// that starts inside a box or sphere hits it at distance 0 with point = origin and
+// normal = -direction; a zero or non-finite direction hits nothing.
+
+#include <glm/glm.hpp>
+#include <optional>
+
+namespace engine {
+
+class Scene;
+class Node;
+class Collider;
+
+constexpr int kIgnoreRaycastLayer = 2;
+constexpr unsigned kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
+
+// `node` is the collider's own node (a child's collider reports the child); `normal` is unit
+// length; `distance` is measured along the normalised direction.
+struct RaycastHit {
+  Node* node;
+  Collider* collider;
+  glm::vec3 point;
+  glm::vec3 normal;
+  float distance;
+};
+
+// Candidates: colliders that are enabled, on nodes active in hierarchy, whose layer bit is in
+// layerMask; trigger colliders only while PhysicsSettings::queriesHitTriggers holds.
+std::optional<RaycastHit> raycast(Scene& scene, glm::vec3 origin, glm::vec3 direction,
+                                  float maxDistance, unsigned layerMask = kDefaultRaycastLayers);
+
+}  // namespace engine
