@@ -1,0 +1,47 @@
+#include "engine/physics/Raycast.h"
+
+#include <cmath>
+
+#include "engine/core/App.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSettings.h"
+
+namespace engine {
+
+namespace {
+
+bool finite(glm::vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool layerIn(int layer, unsigned mask) {
+  return layer >= 0 && layer < 32 && (mask & (1u << static_cast<unsigned>(layer))) != 0;
+}
+
+}  // namespace
+
+std::optional<RaycastHit> raycast(Scene& scene, glm::vec3 origin, glm::vec3 direction,
+                                  float maxDistance, unsigned layerMask) {
+  const float length = glm::length(direction);
+  if (!finite(origin) || !std::isfinite(length) || length < 1e-6f || !(maxDistance >= 0))
+    return std::nullopt;
+  direction /= length;
+  const PhysicsSettings* settings = scene.app().find<PhysicsSettings>();
+  const bool hitTriggers = !settings || settings->queriesHitTriggers;
+
+  std::optional<RaycastHit> best;
+  scene.forEachNode([&](Node& n) {
+    if (!n.activeInHierarchy() || !layerIn(n.layer, layerMask)) return;
+    for (Collider* c : n.getComponents<Collider>()) {
+      if (!c->enabled() || (c->isTrigger && !hitTriggers)) continue;
+      const auto hit = intersectRay(c->worldShape(), origin, direction);
+      if (!hit || hit->distance > maxDistance) continue;
+      if (best && hit->distance >= best->distance) continue;
+      best = RaycastHit{&n, c, origin + hit->distance * direction, hit->normal, hit->distance};
+    }
+  });
+  return best;
+}
+
+}  // namespace engine
