@@ -21,12 +21,6 @@ void TriggerContacts::reset() {
   watched_ = nullptr;
 }
 
-bool TriggerContacts::touching(const Collider& a, const Collider& b) const {
-  return std::any_of(pairs_.begin(), pairs_.end(), [&](const Pair& p) {
-    return (p.a == &a && p.b == &b) || (p.a == &b && p.b == &a);
-  });
-}
-
 void TriggerContacts::watch(Scene& scene) {
   pairs_.clear();
   watched_ = &scene;

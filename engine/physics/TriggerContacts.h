@@ -31,8 +31,6 @@ class TriggerContacts {
   void step(Scene& scene);
   // Forgets every pair without delivering exits: their scene has been replaced.
   void reset();
-  // Whether the two colliders are currently tracked as touching (either order).
-  bool touching(const Collider& a, const Collider& b) const;
 
  private:
   struct Pair {
