@@ -48,17 +48,27 @@ void ScriptRunner::advanceUntil(const std::function<bool()>& done, double timeou
   }
 }
 
+namespace {
+// Nodes a script path names: by full path first, else (for a bare name) by name anywhere.
+std::vector<engine::Node*> matches(engine::Scene& s, const std::string& path) {
+  std::vector<engine::Node*> byPath, byName;
+  s.forEachNode([&](engine::Node& n) {
+    if (n.name() == path) byName.push_back(&n);
+    if (n.path() == path) byPath.push_back(&n);
+  });
+  if (!byPath.empty() || path.find('/') != std::string::npos) return byPath;
+  return byName;
+}
+}  // namespace
+
 engine::Node& ScriptRunner::resolve(const std::string& path, const std::string& what) {
   engine::Scene* s = app_.scenes().current();
   if (!s) throw Stop{{1, stepName_ + ": no scene is loaded"}};
-  if (engine::Node* n = s->find(path)) return *n;
-  if (path.find('/') == std::string::npos) {
-    auto named = s->findAllNamed(path);
-    if (named.size() == 1) return *named[0];
-    if (named.size() > 1)
-      throw Stop{{1, stepName_ + ": " + what + " \"" + path + "\" is ambiguous (" +
-                         std::to_string(named.size()) + " nodes have that name)"}};
-  }
+  auto found = matches(*s, path);
+  if (found.size() == 1) return *found[0];
+  if (found.size() > 1)
+    throw Stop{{1, stepName_ + ": " + what + " \"" + path + "\" is ambiguous (" +
+                       std::to_string(found.size()) + " nodes have that name)"}};
   throw Stop{{1, stepName_ + ": " + what + " \"" + path + "\" is not in scene " +
                      std::to_string(s->index())}};
 }
@@ -95,12 +105,9 @@ void ScriptRunner::perform(const UntilStep& s) {
       return advanceUntil(
           [&] {
             engine::Scene* sc = app_.scenes().current();
-            engine::Node* n = sc ? sc->find(s.text) : nullptr;
-            if (!n && sc && s.text.find('/') == std::string::npos) {
-              auto named = sc->findAllNamed(s.text);
-              if (named.size() == 1) n = named[0];
-            }
-            return n && n->activeInHierarchy();
+            if (!sc) return false;
+            auto found = matches(*sc, s.text);
+            return found.size() == 1 && found[0]->activeInHierarchy();
           },
           s.timeout, s.text + " to be active");
   }
