@@ -1,0 +1,7 @@
+#include "Scripts/ScriptTypes.h"
+
+namespace evacvr {
+
+void registerScriptTypes(engine::Registry&) {}
+
+}  // namespace evacvr

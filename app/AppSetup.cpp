@@ -1,0 +1,78 @@
+#include "app/AppSetup.h"
+
+#include <filesystem>
+
+#include "Scripts/ParticipantRecord.h"
+#include "Scripts/ScriptTypes.h"
+#include "engine/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/io/AssetCatalogue.h"
+#include "engine/io/SceneLoader.h"
+
+#ifndef EVACVR_CLIPS_DIR
+#define EVACVR_CLIPS_DIR ""
+#endif
+
+namespace evacvr {
+
+namespace {
+// The scene table as read at set-up, kept for loads by index.
+struct SceneTable {
+  std::vector<std::string> files;
+  std::string baseDir;
+};
+}  // namespace
+
+AppPaths defaultPaths() {
+  return {EVACVR_SOURCE_DIR "/scenes", EVACVR_CLIPS_DIR, EVACVR_SOURCE_DIR "/content/pictures"};
+}
+
+void declareSettings(engine::Settings& s) {
+  s.declare("form-url", "EVACVR_FORM_URL", "https://forms.example.org/forms/d/e/evacvr/formResponse");
+  s.declare("webapp-url", "EVACVR_WEBAPP_URL", "https://webapp.example.org/exec");
+  s.declare("probe-url", "EVACVR_PROBE_URL", "https://www.example.org/");
+  s.declare("website-url", "EVACVR_WEBSITE_URL", "https://www.example.org/evacvr");
+}
+
+bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {
+  declareSettings(app.settings);
+  app.state<ParticipantRecord>();
+  engine::installEngine(app);
+  engine::registerEngineTypes(app.registry);
+  registerScriptTypes(app.registry);
+
+  auto& assets = app.state<engine::AssetCatalogue>();
+  assets.setTextureDir(paths.texturesDir);
+  const std::string materials = paths.scenesDir + "/materials.json";
+  if (std::filesystem::exists(materials) && !assets.loadMaterials(materials, error)) return false;
+
+  auto& table = app.state<SceneTable>();
+  table.baseDir = paths.scenesDir;
+  if (!engine::readBuildTable(paths.scenesDir + "/build.json", table.files, error)) return false;
+  app.scenes().setLoader(
+      [&table](engine::App& a, int index, std::string& err) -> std::unique_ptr<engine::Scene> {
+        engine::SceneFileOptions opt;
+        opt.baseDir = table.baseDir;
+        engine::SceneLoader loader(a, a.get<engine::AssetCatalogue>());
+        return loader.load(table.files[static_cast<std::size_t>(index)], index, opt, err);
+      },
+      static_cast<int>(table.files.size()));
+  return true;
+}
+
+std::string checkScenes(engine::App& app, int& count) {
+  auto* table = app.find<SceneTable>();
+  count = table ? static_cast<int>(table->files.size()) : 0;
+  if (!table) return "no scene table";
+  engine::SceneFileOptions opt;
+  opt.baseDir = table->baseDir;
+  engine::SceneLoader loader(app, app.get<engine::AssetCatalogue>());
+  for (int i = 0; i < count; ++i) {
+    std::string err;
+    if (!loader.load(table->files[static_cast<std::size_t>(i)], i, opt, err))
+      return "scene " + std::to_string(i) + ": " + err;
+  }
+  return {};
+}
+
+}  // namespace evacvr

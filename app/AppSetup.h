@@ -1,0 +1,29 @@
+#pragma once
+// Makes an application context ready to run the system's scenes: settings, engine layers,
+// component types, the asset catalogue and the scene-index table. Shared by every face.
+
+#include <string>
+
+#include "engine/core/App.h"
+
+namespace evacvr {
+
+struct AppPaths {
+  std::string scenesDir;    // holds build.json, the scene files, prefabs/, materials.json
+  std::string clipsDir;     // generated (and recorded) clips
+  std::string texturesDir;  // pictures referenced by id
+};
+
+// Where a built tree finds its scenes, clips and pictures.
+AppPaths defaultPaths();
+
+// Declares the settings with their environment variables and https defaults.
+void declareSettings(engine::Settings& settings);
+
+// False with one message when the scene table or the catalogue cannot be read.
+bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error);
+
+// Loads every scene of the table without running it; the first error, or "" when all load.
+std::string checkScenes(engine::App& app, int& count);
+
+}  // namespace evacvr

@@ -1,0 +1,24 @@
+#pragma once
+// Stands in for head tracking: holds the participant's head orientation and applies it to the main
+// camera at the start of every platform step, before the gaze pointer casts its ray. The headless
+// face sets it from the participant script; the windowed face from mouse-look.
+
+#include <optional>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/App.h"
+
+namespace evacvr {
+
+struct HeadTracker {
+  std::optional<glm::quat> orientation;  // world rotation of the head; none: leave the camera be
+};
+
+// Installs the tracker and its platform hook; call before the VR layer installs its pointer.
+void installHeadTracker(engine::App& app);
+
+// The participant's head: the first active node tagged "MainCamera" in scene order.
+engine::Node* mainCamera(engine::Scene& scene);
+
+}  // namespace evacvr

@@ -1,0 +1,194 @@
+#include "app/ParticipantScript.h"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace evacvr {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double kDefaultTimeout = 60.0;
+
+struct Bad {
+  std::string message;
+};
+
+double nonNegative(const json& j, const char* what) {
+  if (!j.is_number() || j.get<double>() < 0) throw Bad{std::string(what) + " must be a number >= 0"};
+  return j.get<double>();
+}
+
+std::string text(const json& j, const char* what) {
+  if (!j.is_string() || j.get<std::string>().empty()) throw Bad{std::string(what) + " must be a non-empty text"};
+  return j.get<std::string>();
+}
+
+Step parseUntil(const json& s) {
+  const json& u = s["until"];
+  if (!u.is_object() || u.size() != 1) throw Bad{"until takes one of {\"scene\": N}, {\"log\": TEXT}, {\"active\": PATH}"};
+  UntilStep step{UntilStep::Kind::Scene, 0, "", kDefaultTimeout};
+  if (s.contains("timeout")) step.timeout = nonNegative(s["timeout"], "timeout");
+  if (u.contains("scene")) {
+    if (!u["scene"].is_number_integer()) throw Bad{"until scene must be a scene index"};
+    step.scene = u["scene"].get<int>();
+  } else if (u.contains("log")) {
+    step.kind = UntilStep::Kind::Log;
+    step.text = text(u["log"], "until log");
+  } else if (u.contains("active")) {
+    step.kind = UntilStep::Kind::Active;
+    step.text = text(u["active"], "until active");
+  } else {
+    throw Bad{"until takes scene, log or active"};
+  }
+  return step;
+}
+
+Step parseLook(const json& l) {
+  if (l.is_string()) {
+    if (l.get<std::string>() == "sky") return LookStep{LookStep::Kind::Sky, "", 0, 0};
+    return LookStep{LookStep::Kind::Node, text(l, "look"), 0, 0};
+  }
+  if (l.is_object() && l.contains("yaw") && l.contains("pitch") && l["yaw"].is_number() &&
+      l["pitch"].is_number() && l.size() == 2)
+    return LookStep{LookStep::Kind::Angles, "", l["yaw"].get<float>(), l["pitch"].get<float>()};
+  throw Bad{"look takes a node path, \"sky\" or {\"yaw\": Y, \"pitch\": P}"};
+}
+
+Step parseViewer(const json& v) {
+  static const std::map<std::string, ViewerStep::Button> kButtons = {
+      {"gear", ViewerStep::Button::Gear},
+      {"close", ViewerStep::Button::Close},
+      {"newParams", ViewerStep::Button::NewParams}};
+  auto it = v.is_string() ? kButtons.find(v.get<std::string>()) : kButtons.end();
+  if (it == kButtons.end()) throw Bad{"viewer takes \"gear\", \"close\" or \"newParams\""};
+  return ViewerStep{it->second};
+}
+
+Step parseStep(const json& s) {
+  if (!s.is_object() || s.empty()) throw Bad{"a step is an object"};
+  const std::string kind = s.begin().key();
+  auto only = [&](std::initializer_list<const char*> allowed) {
+    for (const auto& [k, _] : s.items()) {
+      bool ok = false;
+      for (const char* a : allowed) ok = ok || k == a;
+      if (!ok) throw Bad{"unexpected key \"" + k + "\""};
+    }
+  };
+  if (s.contains("wait")) return only({"wait"}), Step{WaitStep{nonNegative(s["wait"], "wait")}};
+  if (s.contains("frames")) {
+    only({"frames"});
+    if (!s["frames"].is_number_integer() || s["frames"].get<int>() < 0) throw Bad{"frames must be a whole number >= 0"};
+    return FramesStep{s["frames"].get<int>()};
+  }
+  if (s.contains("until")) return only({"until", "timeout"}), parseUntil(s);
+  if (s.contains("look")) return only({"look"}), parseLook(s["look"]);
+  if (s.contains("click")) {
+    only({"click"});
+    if (s["click"] != true) throw Bad{"click takes true"};
+    return ClickStep{};
+  }
+  if (s.contains("tap")) return only({"tap"}), Step{TapStep{text(s["tap"], "tap")}};
+  if (s.contains("hover")) return only({"hover"}), Step{HoverStep{text(s["hover"], "hover")}};
+  if (s.contains("type")) {
+    only({"type"});
+    const json& t = s["type"];
+    if (!t.is_object() || !t.contains("into") || !t.contains("text") || !t["text"].is_string())
+      throw Bad{"type takes {\"into\": PATH, \"text\": TEXT}"};
+    return TypeStep{text(t["into"], "type into"), t["text"].get<std::string>()};
+  }
+  if (s.contains("call")) {
+    only({"call"});
+    const json& c = s["call"];
+    if (!c.is_object()) throw Bad{"call takes {\"node\", \"component\", \"operation\"}"};
+    return CallStep{text(c.value("node", json()), "call node"),
+                    text(c.value("component", json()), "call component"),
+                    text(c.value("operation", json()), "call operation")};
+  }
+  if (s.contains("viewer")) return only({"viewer"}), parseViewer(s["viewer"]);
+  throw Bad{"unknown step \"" + kind + "\""};
+}
+
+}  // namespace
+
+bool parseScript(const std::string& source, ParticipantScript& out, std::string& error) {
+  json doc = json::parse(source, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = "the script is not a JSON object";
+    return false;
+  }
+  std::size_t number = 0;
+  try {
+    for (const auto& [k, _] : doc.items())
+      if (k != "dt" && k != "seed" && k != "maxSeconds" && k != "steps" && k != "comment")
+        throw Bad{"unknown key \"" + k + "\""};
+    if (doc.contains("dt")) {
+      out.dt = nonNegative(doc["dt"], "dt");
+      if (*out.dt <= 0) throw Bad{"dt must be > 0"};
+    }
+    if (doc.contains("seed")) {
+      if (!doc["seed"].is_number_unsigned()) throw Bad{"seed must be a whole number >= 0"};
+      out.seed = doc["seed"].get<unsigned>();
+    }
+    if (doc.contains("maxSeconds")) out.maxSeconds = nonNegative(doc["maxSeconds"], "maxSeconds");
+    if (!doc.contains("steps") || !doc["steps"].is_array()) throw Bad{"steps must be a list"};
+    for (const auto& s : doc["steps"]) {
+      ++number;
+      out.steps.push_back(parseStep(s));
+    }
+  } catch (const Bad& b) {
+    error = number ? "step " + std::to_string(number) + ": " + b.message : b.message;
+    return false;
+  }
+  return true;
+}
+
+bool loadScript(const std::string& path, ParticipantScript& out, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot open script " + path;
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  if (!parseScript(ss.str(), out, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+std::string describe(const Step& step, std::size_t n) {
+  struct V {
+    std::string operator()(const WaitStep& s) const { return "wait " + std::to_string(s.seconds); }
+    std::string operator()(const FramesStep& s) const { return "frames " + std::to_string(s.count); }
+    std::string operator()(const UntilStep& s) const {
+      switch (s.kind) {
+        case UntilStep::Kind::Scene:
+          return "until scene " + std::to_string(s.scene);
+        case UntilStep::Kind::Log:
+          return "until log \"" + s.text + "\"";
+        case UntilStep::Kind::Active:
+          return "until active " + s.text;
+      }
+      return "until";
+    }
+    std::string operator()(const LookStep& s) const {
+      return s.kind == LookStep::Kind::Node ? "look " + s.path : "look";
+    }
+    std::string operator()(const ClickStep&) const { return "click"; }
+    std::string operator()(const TapStep& s) const { return "tap " + s.path; }
+    std::string operator()(const HoverStep& s) const { return "hover " + s.path; }
+    std::string operator()(const TypeStep& s) const { return "type into " + s.path; }
+    std::string operator()(const CallStep& s) const {
+      return "call " + s.node + " " + s.component + "." + s.operation;
+    }
+    std::string operator()(const ViewerStep&) const { return "viewer"; }
+  };
+  return "step " + std::to_string(n) + " (" + std::visit(V{}, step) + ")";
+}
+
+}  // namespace evacvr

@@ -1,0 +1,162 @@
+#include "app/ScriptRunner.h"
+
+#include <cstdio>
+
+#include "app/HeadTracker.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/math/Rotation.h"
+
+namespace evacvr {
+
+namespace {
+std::string seconds(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", s);
+  return buf;
+}
+}  // namespace
+
+RunResult ScriptRunner::run(const ParticipantScript& script) {
+  if (!watch_) watch_ = static_cast<LogWatch*>(&app_.log.addSink(std::make_unique<LogWatch>()));
+  try {
+    for (std::size_t i = 0; i < script.steps.size(); ++i) {
+      stepName_ = describe(script.steps[i], i + 1);
+      runStep(script.steps[i], i + 1);
+    }
+  } catch (const Stop& s) {
+    return s.result;
+  }
+  return {};
+}
+
+void ScriptRunner::frame() {
+  if (app_.time.time + 1e-9 >= maxSeconds_)
+    throw Stop{{1, stepName_ + ": the run reached maxSeconds (" + seconds(maxSeconds_) + " s)"}};
+  app_.scenes().frame(dt_);
+  if (const auto& e = app_.scenes().lastLoadError()) throw Stop{{2, stepName_ + ": " + *e}};
+  if (quitRequested_ && quitRequested_()) throw Stop{{0, "the application quit"}};
+}
+
+void ScriptRunner::advanceUntil(const std::function<bool()>& done, double timeout,
+                                const std::string& what) {
+  const double end = app_.time.time + timeout;
+  while (!done()) {
+    if (app_.time.time + 1e-9 >= end)
+      throw Stop{{1, stepName_ + ": timed out after " + seconds(timeout) + " s waiting for " + what}};
+    frame();
+  }
+}
+
+namespace {
+// Nodes a script path names: by full path first, else (for a bare name) by name anywhere.
+std::vector<engine::Node*> matches(engine::Scene& s, const std::string& path) {
+  std::vector<engine::Node*> byPath, byName;
+  s.forEachNode([&](engine::Node& n) {
+    if (n.name() == path) byName.push_back(&n);
+    if (n.path() == path) byPath.push_back(&n);
+  });
+  if (!byPath.empty() || path.find('/') != std::string::npos) return byPath;
+  return byName;
+}
+}  // namespace
+
+engine::Node& ScriptRunner::resolve(const std::string& path, const std::string& what) {
+  engine::Scene* s = app_.scenes().current();
+  if (!s) throw Stop{{1, stepName_ + ": no scene is loaded"}};
+  auto found = matches(*s, path);
+  if (found.size() == 1) return *found[0];
+  if (found.size() > 1)
+    throw Stop{{1, stepName_ + ": " + what + " \"" + path + "\" is ambiguous (" +
+                       std::to_string(found.size()) + " nodes have that name)"}};
+  throw Stop{{1, stepName_ + ": " + what + " \"" + path + "\" is not in scene " +
+                     std::to_string(s->index())}};
+}
+
+void ScriptRunner::runStep(const Step& step, std::size_t) {
+  std::visit([this](const auto& s) { perform(s); }, step);
+}
+
+void ScriptRunner::perform(const WaitStep& s) {
+  const double end = app_.time.time + s.seconds;
+  while (app_.time.time + 1e-9 < end) frame();
+}
+
+void ScriptRunner::perform(const FramesStep& s) {
+  for (int i = 0; i < s.count; ++i) frame();
+}
+
+void ScriptRunner::perform(const UntilStep& s) {
+  switch (s.kind) {
+    case UntilStep::Kind::Scene:
+      return advanceUntil([&] { return app_.scenes().currentIndex() == s.scene; }, s.timeout,
+                          "scene " + std::to_string(s.scene));
+    case UntilStep::Kind::Log: {
+      std::size_t seen = watch_->texts.size();
+      return advanceUntil(
+          [&] {
+            for (; seen < watch_->texts.size(); ++seen)
+              if (watch_->texts[seen] == s.text) return true;
+            return false;
+          },
+          s.timeout, "the log message \"" + s.text + "\"");
+    }
+    case UntilStep::Kind::Active:
+      return advanceUntil(
+          [&] {
+            engine::Scene* sc = app_.scenes().current();
+            if (!sc) return false;
+            auto found = matches(*sc, s.text);
+            return found.size() == 1 && found[0]->activeInHierarchy();
+          },
+          s.timeout, s.text + " to be active");
+  }
+}
+
+void ScriptRunner::perform(const LookStep& s) {
+  auto& tracker = app_.get<HeadTracker>();
+  switch (s.kind) {
+    case LookStep::Kind::Angles:
+      tracker.orientation = engine::math::fromYawPitch(s.yaw, s.pitch);
+      break;
+    case LookStep::Kind::Sky:
+      tracker.orientation = engine::math::lookRotation({0, 1, 0}, {0, 0, -1});
+      break;
+    case LookStep::Kind::Node: {
+      engine::Node& target = resolve(s.path, "look target");
+      engine::Node* head = mainCamera(*app_.scenes().current());
+      if (!head) throw Stop{{1, stepName_ + ": the scene has no active node tagged MainCamera"}};
+      tracker.orientation = engine::math::lookRotation(target.position() - head->position());
+      break;
+    }
+  }
+  // Turn the head now as well, so a following step sees the new view without a frame between.
+  if (engine::Node* head = mainCamera(*app_.scenes().current())) head->setRotation(*tracker.orientation);
+}
+
+void ScriptRunner::perform(const CallStep& s) {
+  engine::Node& n = resolve(s.node, "call node");
+  const engine::TypeInfo* type = app_.registry.find(s.component);
+  if (!type) throw Stop{{1, stepName_ + ": no component type " + s.component}};
+  const engine::OperationInfo* op = type->operation(s.operation);
+  if (!op) throw Stop{{1, stepName_ + ": " + s.component + " has no operation " + s.operation}};
+  for (const auto& c : n.components()) {
+    if (type->isInstance(*c)) {
+      op->invoke(*c);
+      return;
+    }
+  }
+  throw Stop{{1, stepName_ + ": node " + n.path() + " has no " + s.component}};
+}
+
+void ScriptRunner::perform(const ClickStep&) { unavailable("click"); }
+void ScriptRunner::perform(const TapStep&) { unavailable("tap"); }
+void ScriptRunner::perform(const HoverStep&) { unavailable("hover"); }
+void ScriptRunner::perform(const TypeStep&) { unavailable("type"); }
+void ScriptRunner::perform(const ViewerStep&) { unavailable("viewer"); }
+
+void ScriptRunner::unavailable(const char* what) {
+  throw Stop{{1, stepName_ + ": the " + std::string(what) + " step needs the pointer layers"}};
+}
+
+}  // namespace evacvr

@@ -1,0 +1,62 @@
+#pragma once
+// Plays a participant script against a set-up context, one fixed frame at a time.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ParticipantScript.h"
+#include "engine/core/App.h"
+
+namespace evacvr {
+
+struct RunResult {
+  int exitCode = 0;     // 0 ran to the end or the app quit itself; 1 a wait timed out or a step
+                        // failed; 2 a scene did not load
+  std::string message;  // why the run ended early
+};
+
+class ScriptRunner {
+ public:
+  ScriptRunner(engine::App& app, float dt, double maxSeconds)
+      : app_(app), dt_(dt), maxSeconds_(maxSeconds) {}
+  RunResult run(const ParticipantScript& script);
+  // Asked after every frame; true ends the run with exit 0 (the app quit itself).
+  void setQuitQuery(std::function<bool()> q) { quitRequested_ = std::move(q); }
+
+ private:
+  struct Stop {
+    RunResult result;
+  };
+  // Every message logged since the run began, so "until log" sees only later ones.
+  class LogWatch : public engine::LogSink {
+   public:
+    void write(const engine::LogEntry& e) override { texts.push_back(e.text); }
+    std::vector<std::string> texts;
+  };
+
+  void frame();
+  void runStep(const Step& step, std::size_t number);
+  void advanceUntil(const std::function<bool()>& done, double timeout, const std::string& what);
+  engine::Node& resolve(const std::string& path, const std::string& what);
+  void perform(const WaitStep& s);
+  void perform(const FramesStep& s);
+  void perform(const UntilStep& s);
+  void perform(const LookStep& s);
+  void perform(const ClickStep& s);
+  void perform(const TapStep& s);
+  void perform(const HoverStep& s);
+  void perform(const TypeStep& s);
+  void perform(const CallStep& s);
+  void perform(const ViewerStep& s);
+  [[noreturn]] void unavailable(const char* what);
+
+  engine::App& app_;
+  float dt_;
+  double maxSeconds_;
+  std::string stepName_;
+  LogWatch* watch_ = nullptr;
+  std::function<bool()> quitRequested_;
+};
+
+}  // namespace evacvr

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds evacvr and passes every test: once in a normal build, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Installs the Debian packages it needs when they are missing.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/setup.sh
+evacvr_ensure_packages
+
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+jobs=$(nproc)
+
+evacvr_configure build -DEVACVR_WERROR=$werror -DEVACVR_TESTS=ON -DEVACVR_BENCH=ON
+evacvr_compile build
+ctest --test-dir build --output-on-failure -j "$jobs" || evacvr_die "tests failed in build/"
+
+evacvr_configure build-asan -DEVACVR_WERROR=$werror -DEVACVR_SANITIZE=ON -DEVACVR_TESTS=ON \
+  -DEVACVR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+evacvr_compile build-asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" || evacvr_die "tests failed under the sanitizers (build-asan/)"
+
+echo "evacvr: all tests passed (build/ and build-asan/)"

@@ -1,0 +1,95 @@
+// The headless face end to end: the evacvr binary on fixture scene tables.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <fstream>
+
+#include "tests/support/Process.h"
+
+using evacvr::test::ProcessResult;
+using evacvr::test::runProcess;
+using evacvr::test::TempDir;
+
+namespace {
+
+const std::string kScenes = EVACVR_TEST_FIXTURES "/headless";
+
+ProcessResult headless(const TempDir& dir, const std::string& script,
+                       std::vector<std::string> extra = {}) {
+  dir.write("script.json", script);
+  std::vector<std::string> args = {EVACVR_BINARY, "--headless", "--script", dir.file("script.json"),
+                                   "--scenes", kScenes};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return runProcess(args);
+}
+
+TEST(HeadlessCli, RunsAScriptAndWritesTheLogAndTheRecord) {
+  TempDir dir;
+  auto r = headless(dir,
+                    R"({"dt": 0.25, "steps": [{"look": "Sign"}, {"wait": 1}, {"frames": 2},
+                        {"until": {"active": "Sign"}, "timeout": 1}]})",
+                    {"--log-jsonl", dir.file("log.jsonl"), "--record-out", dir.file("record.json"),
+                     "--seed", "3", "--max-seconds", "100"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto record = nlohmann::json::parse(dir.read("record.json"));
+  EXPECT_TRUE(record["ID"].is_null());
+  EXPECT_EQ(record["Question1_1"], "No");
+  EXPECT_EQ(record["lastMenu"], "Main");
+  EXPECT_EQ(record["pathString"], "");
+  EXPECT_TRUE(record.contains("lookat_plan"));
+  // The jsonl log exists (it may be empty: these fixture scenes log nothing).
+  std::ifstream log(dir.file("log.jsonl"));
+  EXPECT_TRUE(log.good());
+}
+
+TEST(HeadlessCli, ExitCodesNameTheFailingStep) {
+  struct Case {
+    const char* script;
+    int code;
+    const char* message;
+  } cases[] = {
+      {R"({"dt": 0.25, "steps": [{"wait": 0.5}, {"until": {"scene": 1}, "timeout": 1}]})", 1,
+       "evacvr: step 2 (until scene 1): timed out after 1 s waiting for scene 1\n"},
+      {R"({"steps": [{"look": "Twin"}]})", 1,
+       "evacvr: step 1 (look Twin): look target \"Twin\" is ambiguous (2 nodes have that name)\n"},
+      {R"({"steps": [{"call": {"node": "Nobody", "component": "X", "operation": "Y"}}]})", 1,
+       "evacvr: step 1 (call Nobody X.Y): call node \"Nobody\" is not in scene 0\n"},
+      {R"({"dt": 0.5, "maxSeconds": 2, "steps": [{"wait": 10}]})", 1,
+       "evacvr: step 1 (wait 10.000000): the run reached maxSeconds (2 s)\n"},
+      {R"({"steps": [{"fly": 1}]})", 2, "step 1: unknown step \"fly\"\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    auto r = headless(dir, c.script);
+    EXPECT_EQ(r.exitCode, c.code) << c.script << "\n" << r.err;
+    const std::string want = c.message;
+    ASSERT_GE(r.err.size(), want.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - want.size()), want) << c.script;
+  }
+}
+
+TEST(HeadlessCli, CheckScenesReportsAllOrTheFirstError) {
+  auto ok = runProcess({EVACVR_BINARY, "--check-scenes", "--scenes", kScenes});
+  EXPECT_EQ(ok.exitCode, 0) << ok.err;
+  EXPECT_EQ(ok.out, "all 2 scenes load\n");
+  auto bad = runProcess({EVACVR_BINARY, "--check-scenes", "--scenes", kScenes + "/bad"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_EQ(bad.err, "evacvr: scene 1: " + kScenes +
+                         "/bad/broken.json: node \"Oops\": component NoSuchThing: unknown component type\n");
+}
+
+TEST(HeadlessCli, BadArgumentsExitWithTwo) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"--headless"},
+                                        std::vector<std::string>{"--dt", "fast"},
+                                        std::vector<std::string>{"--bogus"}}) {
+    args.insert(args.begin(), EVACVR_BINARY);
+    auto r = runProcess(args);
+    EXPECT_EQ(r.exitCode, 2) << args[1];
+    EXPECT_EQ(r.err.rfind("evacvr: ", 0), 0u) << r.err;
+  }
+  auto help = runProcess({EVACVR_BINARY, "--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--record-out FILE"), std::string::npos);
+}
+
+}  // namespace

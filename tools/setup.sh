@@ -1,0 +1,56 @@
+# Shared by run.sh and test.sh: installs the Debian packages the build needs, then configures and
+# builds one tree. Sourced, not run.
+
+EVACVR_PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  libglm-dev nlohmann-json3-dev libsdl2-dev libcurl4-openssl-dev libcpp-httplib-dev
+  libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev fonts-dejavu-core
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  espeak-ng sox
+)
+
+evacvr_die() {
+  echo "evacvr setup: $*" >&2
+  exit 1
+}
+
+# Installs whatever of EVACVR_PACKAGES is missing (through sudo when not root); nothing when all
+# are present.
+evacvr_ensure_packages() {
+  local missing=()
+  local p
+  for p in "${EVACVR_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "evacvr setup: installing ${missing[*]}" >&2
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || evacvr_die "missing packages (${missing[*]}) and no sudo to install them"
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
+    evacvr_die "apt-get update failed"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" ||
+    evacvr_die "could not install: ${missing[*]}"
+}
+
+# evacvr_configure DIR [cmake options...]: options not given keep their cached values.
+evacvr_configure() {
+  local dir=$1
+  shift
+  mkdir -p "$dir"
+  cmake -S . -B "$dir" -G Ninja "$@" >"$dir/configure.log" 2>&1 ||
+    { cat "$dir/configure.log" >&2; evacvr_die "configuring $dir failed (log above)"; }
+}
+
+# evacvr_compile DIR [targets...]: builds the targets (all when none is given).
+evacvr_compile() {
+  local dir=$1
+  shift
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$dir" "${targets[@]}" || evacvr_die "building $dir failed (errors above)"
+}
