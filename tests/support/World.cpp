@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
+
 namespace evacvr::test {
 
 World::World(float frameTime) : dt(frameTime) {
   capture_ = static_cast<engine::CaptureSink*>(
       &app.log.addSink(std::make_unique<engine::CaptureSink>()));
   app.random.seed(1);
+  engine::installEngine(app);
+  engine::registerEngineTypes(app.registry);
   useSceneBuilders({[](engine::Scene&) {}});
 }
 
