@@ -1,0 +1,35 @@
+#pragma once
+// Sound data in memory: 16-bit signed samples, channels interleaved. Loaded from WAV by the clip
+// catalogue or made in code (synthetic clips of a chosen length for tests and generated sounds).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Asset.h"
+
+namespace engine {
+
+class AudioClip : public Asset {
+ public:
+  int sampleRate = 44100;             // frames per second
+  int channels = 1;                   // 1 (mono) or 2 (stereo)
+  std::vector<std::int16_t> samples;  // frames() * channels values
+
+  std::size_t frames() const;
+  // Seconds of sound, from the sample data (not from any header field).
+  double length() const;
+
+  // Reads a RIFF/WAVE file with PCM data (8-bit unsigned or 16-bit signed, mono or stereo);
+  // unknown chunks are skipped. On failure returns false, fills `error` with one message naming
+  // the file and the reason, and leaves the clip unchanged.
+  bool loadWav(const std::string& path, std::string& error);
+
+  static AudioClip makeSilent(double seconds, int rate = 44100);
+  // A sine tone; amplitude 0..1 of full scale.
+  static AudioClip makeTone(double seconds, double frequencyHz, int rate = 44100,
+                            float amplitude = 0.5f, int channels = 1);
+};
+
+}  // namespace engine
