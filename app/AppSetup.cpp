@@ -5,6 +5,7 @@
 #include "Scripts/ParticipantRecord.h"
 #include "Scripts/ScriptTypes.h"
 #include "engine/Engine.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/core/SceneManager.h"
 #include "engine/io/AssetCatalogue.h"
 #include "engine/io/SceneLoader.h"
@@ -45,6 +46,22 @@ bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {
   assets.setTextureDir(paths.texturesDir);
   const std::string materials = paths.scenesDir + "/materials.json";
   if (std::filesystem::exists(materials) && !assets.loadMaterials(materials, error)) return false;
+
+  // Clips load on first reference: a scene names only the clips it uses.
+  auto& clips = app.get<engine::AudioClips>();
+  assets.setResolver("AudioClip", [&clips, &app, dir = paths.clipsDir](const std::string& id) -> engine::Asset* {
+    if (engine::AudioClip* c = clips.find(id)) return c;
+    if (dir.empty() || id.find("..") != std::string::npos) return nullptr;
+    const std::string file = dir + "/" + id + ".wav";
+    if (!std::filesystem::is_regular_file(file)) return nullptr;
+    engine::AudioClip clip;
+    std::string error;
+    if (!clip.loadWav(file, error)) {
+      app.log.error(error);
+      return nullptr;
+    }
+    return &clips.add(id, std::move(clip));
+  });
 
   auto& table = app.state<SceneTable>();
   table.baseDir = paths.scenesDir;

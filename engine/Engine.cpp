@@ -1,15 +1,25 @@
 #include "engine/Engine.h"
 
+#include "engine/audio/AudioClips.h"
+#include "engine/audio/AudioLayer.h"
+#include "engine/input/InputActions.h"
 #include "engine/io/AssetCatalogue.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {
 
 void installEngine(App& app) {
-  app.state<AssetCatalogue>();
+  auto& assets = app.state<AssetCatalogue>();
   installPhysics(app);
+  installAudio(app);
+  installInput(app);
+  auto& clips = app.state<AudioClips>();
+  assets.setResolver("AudioClip", [&clips](const std::string& id) -> Asset* { return clips.find(id); });
 }
 
-void registerEngineTypes(Registry& r) { registerPhysicsTypes(r); }
+void registerEngineTypes(Registry& r) {
+  registerPhysicsTypes(r);
+  registerAudioTypes(r);
+}
 
 }  // namespace engine
