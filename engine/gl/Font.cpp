@@ -38,9 +38,11 @@ bool Font::load(const std::string& path, std::string& error) {
     error = "cannot open font " + path;
     return false;
   }
-  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
   stbtt_fontinfo info;
-  if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+  if (ttf.empty() ||
+      !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
     error = "not a usable TrueType font: " + path;
     return false;
   }
@@ -123,7 +125,8 @@ float Font::advance(char32_t c, float scale) const {
 float Font::lineWidth(std::string_view text, float size) const {
   const float scale = size / bakeSize_;
   float w = 0;
-  for (char32_t c : decodeUtf8(text)) w += advance(c, scale);
+  for (char32_t c : decodeUtf8(text))
+    w += advance(c, scale);
   return w;
 }
 
@@ -170,7 +173,8 @@ std::vector<GlyphQuad> Font::layout(std::string_view text, float size, glm::vec4
   const float top = rect.y + rect.w - (rect.w - blockH) * align.y;
   for (std::size_t li = 0; li < lines.size(); ++li) {
     float w = 0;
-    for (char32_t c : lines[li]) w += advance(c, scale);
+    for (char32_t c : lines[li])
+      w += advance(c, scale);
     float x = rect.x + (rect.z - w) * align.x;
     const float baseline = top - ascent_ * scale - lineHeight * static_cast<float>(li);
     for (char32_t c : lines[li]) {
@@ -181,8 +185,8 @@ std::vector<GlyphQuad> Font::layout(std::string_view text, float size, glm::vec4
         GlyphQuad q;
         q.rect = {x + p.xoff * scale, baseline - p.yoff2 * scale, (p.xoff2 - p.xoff) * scale,
                   (p.yoff2 - p.yoff) * scale};
-        q.uv = {p.x0 / float(kAtlasSize), p.y0 / float(kAtlasSize), (p.x1 - p.x0) / float(kAtlasSize),
-                (p.y1 - p.y0) / float(kAtlasSize)};
+        q.uv = {p.x0 / float(kAtlasSize), p.y0 / float(kAtlasSize),
+                (p.x1 - p.x0) / float(kAtlasSize), (p.y1 - p.y0) / float(kAtlasSize)};
         out.push_back(q);
       }
       x += p.xadvance * scale;

@@ -55,7 +55,8 @@ MeshData sphere() {
     const float theta = kPi * static_cast<float>(r) / rings;
     for (int s = 0; s <= segments; ++s) {
       const float phi = 2 * kPi * static_cast<float>(s) / segments;
-      glm::vec3 n{std::sin(theta) * std::sin(phi), -std::cos(theta), std::sin(theta) * std::cos(phi)};
+      glm::vec3 n{std::sin(theta) * std::sin(phi), -std::cos(theta),
+                  std::sin(theta) * std::cos(phi)};
       vertex(m, n * 0.5f, n, {static_cast<float>(s) / segments, static_cast<float>(r) / rings});
     }
   }
@@ -117,11 +118,16 @@ std::optional<MeshKind> meshKindNamed(const std::string& name) {
 
 MeshData makeMesh(MeshKind kind) {
   switch (kind) {
-    case MeshKind::Cube: return cube();
-    case MeshKind::Plane: return plane();
-    case MeshKind::Quad: return quad();
-    case MeshKind::Sphere: return sphere();
-    case MeshKind::Cylinder: return cylinder();
+    case MeshKind::Cube:
+      return cube();
+    case MeshKind::Plane:
+      return plane();
+    case MeshKind::Quad:
+      return quad();
+    case MeshKind::Sphere:
+      return sphere();
+    case MeshKind::Cylinder:
+      return cylinder();
   }
   return {};
 }

@@ -75,12 +75,15 @@ struct FrameData {
   std::vector<glm::vec4> lightPos, lightColor, lightDir;
 };
 
-bool transparentMaterial(const Material* m) { return m && m->shading == Shading::Transparent; }
+bool transparentMaterial(const Material* m) {
+  return m && m->shading == Shading::Transparent;
+}
 
 std::string glslHeader() {
   const auto* v = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
   const bool es = v && std::string(v).find("ES") != std::string::npos;
-  return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+            : "#version 330 core\n";
 }
 
 GLuint compile(GLenum kind, const std::string& source, std::string& error) {
@@ -138,9 +141,11 @@ GpuMesh upload(const MeshData& data) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(6 * sizeof(float)));
   glGenBuffers(1, &m.ebo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -272,7 +277,8 @@ struct Renderer::Impl {
         continue;
       }
       if (static_cast<int>(f.lightPos.size()) >= shaders::kMaxLights) {
-        warnOnce("more than " + std::to_string(shaders::kMaxLights) + " lights; the rest are not drawn");
+        warnOnce("more than " + std::to_string(shaders::kMaxLights) +
+                 " lights; the rest are not drawn");
         break;
       }
       const glm::vec3 c = glm::vec3(l->color) * std::max(l->intensity, 0.0f);
@@ -286,8 +292,12 @@ struct Renderer::Impl {
 
   std::vector<UiItem> uiItems(Scene* scene, glm::vec2 size) {
     UiDrawList list;
-    if (scene)
-      for (auto& source : uiSources) source(*scene, size, list);
+    if (!scene) return {};
+    for (auto& source : uiSources)
+      source(*scene, size, list);
+    if (auto* shared = app.find<UiSourceList>())
+      for (auto& source : shared->sources)
+        source(*scene, size, list);
     return std::move(list.items);
   }
 
@@ -415,8 +425,10 @@ struct Renderer::Impl {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    if (depthTested) glEnable(GL_DEPTH_TEST);
-    else glDisable(GL_DEPTH_TEST);
+    if (depthTested)
+      glEnable(GL_DEPTH_TEST);
+    else
+      glDisable(GL_DEPTH_TEST);
   }
 
   void drawUi(const std::vector<UiItem>& items, UiSpace space, const glm::mat4& projection) {
@@ -456,8 +468,8 @@ struct Renderer::Impl {
     }
   }
 
-  void drawStereo(Scene* scene, const FrameData& f, const Camera* head, int w, int h,
-                  GLuint target, const StereoView& sv) {
+  void drawStereo(Scene* scene, const FrameData& f, const Camera* head, int w, int h, GLuint target,
+                  const StereoView& sv) {
     const int eyeW = std::max(w / 2, 1);
     for (int i = 0; i < 2; ++i) {
       OffscreenTarget& t = eyes[static_cast<std::size_t>(i)];
@@ -564,9 +576,13 @@ Renderer::Renderer(App& app) : impl_(std::make_unique<Impl>(app)) {}
 
 Renderer::~Renderer() = default;
 
-const Font& Renderer::font() const { return impl_->font; }
+const Font& Renderer::font() const {
+  return impl_->font;
+}
 
-void Renderer::addUiSource(UiSource source) { impl_->uiSources.push_back(std::move(source)); }
+void Renderer::addUiSource(UiSource source) {
+  impl_->uiSources.push_back(std::move(source));
+}
 
 bool Renderer::init(std::string& error) {
   Impl& m = *impl_;
@@ -619,8 +635,10 @@ void Renderer::release() {
   m.textures.clear();
   glDeleteVertexArrays(1, &m.uiVao);
   glDeleteBuffers(1, &m.uiVbo);
-  for (Program* p : {&m.mesh, &m.ui, &m.distort}) glDeleteProgram(p->id);
-  for (auto& e : m.eyes) e.release();
+  for (Program* p : {&m.mesh, &m.ui, &m.distort})
+    glDeleteProgram(p->id);
+  for (auto& e : m.eyes)
+    e.release();
   m.ready = false;
 }
 
@@ -693,7 +711,9 @@ void OffscreenTarget::release() {
   width_ = height_ = 0;
 }
 
-std::vector<std::uint8_t> OffscreenTarget::read() const { return readFramebuffer(fbo_, width_, height_); }
+std::vector<std::uint8_t> OffscreenTarget::read() const {
+  return readFramebuffer(fbo_, width_, height_);
+}
 
 std::vector<std::uint8_t> readFramebuffer(unsigned framebuffer, int width, int height) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);

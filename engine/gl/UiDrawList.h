@@ -20,7 +20,7 @@ enum class UiSpace { Screen, World };
 
 struct UiItem {
   UiSpace space = UiSpace::Screen;
-  glm::mat4 model{1.0f};  // local units -> screen pixels or world
+  glm::mat4 model{1.0f};           // local units -> screen pixels or world
   glm::vec4 rect{0, 0, 100, 100};  // x, y (bottom-left corner), width, height in local units
   glm::vec4 color{1, 1, 1, 1};
   // Image: a texture (none: plain colour), the part shown, and whether to keep its aspect.
@@ -40,5 +40,11 @@ struct UiDrawList {
 
 // Fills a draw list for a scene and a view size in pixels (an eye's size in stereo).
 using UiSource = std::function<void(Scene&, glm::vec2 viewSize, UiDrawList&)>;
+
+// The producers every renderer of a context asks (app.state<UiSourceList>()), so that a screenshot
+// renderer and the window's renderer draw the same UI.
+struct UiSourceList {
+  std::vector<UiSource> sources;
+};
 
 }  // namespace engine::gl

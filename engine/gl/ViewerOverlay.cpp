@@ -8,7 +8,9 @@ namespace engine::gl {
 
 namespace {
 
-float buttonSize(int height) { return std::max(24.0f, static_cast<float>(height) * 0.08f); }
+float buttonSize(int height) {
+  return std::max(24.0f, static_cast<float>(height) * 0.08f);
+}
 
 bool inside(glm::vec4 r, float x, float y) {
   return x >= r.x && x < r.x + r.z && y >= r.y && y < r.y + r.w;

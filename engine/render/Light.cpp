@@ -5,8 +5,9 @@
 namespace engine {
 
 std::optional<LightType> Light::kind() const {
-  static const std::map<std::string, LightType> kNames = {
-      {"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}};
+  static const std::map<std::string, LightType> kNames = {{"Directional", LightType::Directional},
+                                                          {"Point", LightType::Point},
+                                                          {"Spot", LightType::Spot}};
   auto it = kNames.find(type);
   if (it == kNames.end()) return std::nullopt;
   return it->second;
