@@ -18,7 +18,7 @@ class Scene;
 struct Screen;
 
 struct UiHit {
-  Node* node = nullptr;        // the hit graphic's node
+  Node* node = nullptr;  // the hit graphic's node
   Graphic* graphic = nullptr;
   Canvas* canvas = nullptr;
   glm::vec2 canvasPoint{0.0f};
