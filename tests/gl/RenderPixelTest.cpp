@@ -7,22 +7,23 @@
 
 #include "app/Screenshot.h"
 #include "engine/Engine.h"
-#include "engine/gl/UiDrawList.h"
+#include "engine/gl/CanvasUi.h"
 #include "engine/math/Rotation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/vr/GazePointer.h"
 #include "engine/vr/Vr.h"
 #include "engine/vr/VrRuntime.h"
 #include "tests/support/World.h"
 
 namespace {
-
-using engine::gl::UiItem;
-using engine::gl::UiSpace;
 
 struct Picture {
   int width = 0, height = 0;
@@ -48,13 +49,13 @@ constexpr int kW = 320, kH = 180;
 // faces show; a directional light shines from the left.
 struct Fixture {
   evacvr::test::World world;
-  engine::Material grey, red, clear;
+  engine::Material grey, red;
   engine::Node* camera = nullptr;
   engine::Node* cube = nullptr;
   engine::Light* sun = nullptr;
   engine::Node* overlay = nullptr;
-  float imageAlpha = 0;  // full-view black image, 0: none
-  std::string label;     // world-space text above the cube, "": none
+  engine::Text* label = nullptr;  // world-space, above the cube; empty at first
+  engine::Image* fade = nullptr;  // full-view black image, transparent at first
 
   Fixture() {
     engine::installEngine(world.app);
@@ -80,27 +81,33 @@ struct Fixture {
     sun = &lightNode.addComponent<engine::Light>();
     sun->type = "Directional";
 
-    world.app.state<engine::gl::UiSourceList>().sources.push_back(
-        [this](engine::Scene&, glm::vec2 size, engine::gl::UiDrawList& list) {
-          if (!label.empty()) {
-            UiItem text;
-            text.space = UiSpace::World;
-            // 1 world metre = 100 canvas units, centred 0.9 m above the cube's centre.
-            text.model = glm::translate(glm::mat4(1), glm::vec3(-1, 0.7f, 3)) *
-                         glm::scale(glm::mat4(1), glm::vec3(0.01f));
-            text.rect = {0, 0, 200, 40};
-            text.text = label;
-            text.fontSize = 30;
-            text.align = {0.5f, 0.5f};
-            list.items.push_back(text);
-          }
-          if (imageAlpha > 0) {
-            UiItem image;
-            image.rect = {0, 0, size.x, size.y};
-            image.color = {0, 0, 0, imageAlpha};
-            list.items.push_back(image);
-          }
-        });
+    engine::gl::installCanvasUi(world.app);
+    // A world-space label 0.9 m above the cube (1 canvas unit = 1 cm).
+    auto& board = world.node("Board");
+    board.setPosition({0, 0.9f, 3});
+    board.setLocalScale(glm::vec3(0.01f));
+    auto& boardCanvas = board.addComponent<engine::Canvas>();
+    boardCanvas.setMode(engine::RenderMode::WorldSpace);
+    boardCanvas.size = {200, 40, 0};
+    auto& labelNode = world.node("Label", &board);
+    fill(labelNode);
+    label = &labelNode.addComponent<engine::Text>();
+    label->fontSize = 30;
+    label->color = {1, 1, 1, 1};
+    label->setAlign(engine::TextAlignment::MiddleCenter);
+    // A full-view image on a screen-space canvas, the way a scene fades out.
+    auto& hud = world.node("Hud");
+    hud.addComponent<engine::Canvas>();
+    auto& fadeNode = world.node("Fade", &hud);
+    fill(fadeNode);
+    fade = &fadeNode.addComponent<engine::Image>();
+    fade->color = {0, 0, 0, 0};
+  }
+
+  static void fill(engine::Node& n) {
+    auto& rt = n.addComponent<engine::RectTransform>();
+    rt.setAnchors({0, 0}, {1, 1});
+    rt.setOffsets({0, 0}, {0, 0});
   }
 
   void addOverlay() {
@@ -183,7 +190,7 @@ TEST(RenderPixels, WorldTextLeavesGlyphPixels) {
   // The label sits above the cube, in the upper part of the picture.
   const int x0 = kW / 2 - 60, x1 = kW / 2 + 60, y0 = 10, y1 = kH / 2 - 35;
   const int before = f.render().brightIn(x0, y0, x1, y1, 0.5f);
-  f.label = "Έξοδος Exit";
+  f.label->text = "Έξοδος Exit";
   const Picture p = f.render();
   const int after = p.brightIn(x0, y0, x1, y1, 0.5f);
   EXPECT_EQ(before, 0);
@@ -195,14 +202,14 @@ TEST(RenderPixels, WorldTextLeavesGlyphPixels) {
 TEST(RenderPixels, HalfTransparentFullViewImageHalvesTheBrightness) {
   Fixture f;
   const Picture clear = f.render();
-  f.imageAlpha = 0.5f;
+  f.fade->color.a = 0.5f;
   const Picture faded = f.render();
   for (auto [x, y] : {std::pair{kLeftFaceX, kFaceY}, std::pair{5, 5}}) {
     const glm::vec3 a = clear.at(x, y), b = faded.at(x, y);
     EXPECT_NEAR(b.r, a.r * 0.5f, 2.5f / 255) << x << "," << y;
     EXPECT_NEAR(b.g, a.g * 0.5f, 2.5f / 255) << x << "," << y;
   }
-  f.imageAlpha = 1.0f;
+  f.fade->color.a = 1.0f;
   EXPECT_LT(f.render().luma(kLeftFaceX, kFaceY), 1.0f / 255);
 }
 
