@@ -245,6 +245,18 @@ struct Renderer::Impl {
   }
 
   // Gathering ---------------------------------------------------------------------------------
+  // Near boxes first, so the depth test rejects what they hide before it is shaded.
+  static void sortNearFirst(FrameData& f, glm::vec3 from) {
+    for (Batch& b : f.opaque) {
+      auto d = [from](const glm::mat4& m) {
+        const glm::vec3 p(m[3]);
+        return glm::dot(p - from, p - from);
+      };
+      std::sort(b.models.begin(), b.models.end(),
+                [&d](const glm::mat4& a, const glm::mat4& c) { return d(a) < d(c); });
+    }
+  }
+
   FrameData gather(Scene& scene) {
     FrameData f;
     std::map<std::pair<int, const Material*>, std::size_t> index;
@@ -313,6 +325,11 @@ struct Renderer::Impl {
 
   void drawInstances(MeshKind kind, const glm::mat4* models, std::size_t count) {
     GpuMesh& g = meshes[static_cast<std::size_t>(kind)];
+    // Closed meshes never show their inside; planes and quads stay two-sided.
+    if (kind == MeshKind::Plane || kind == MeshKind::Quad)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(glm::mat4)), models,
@@ -344,6 +361,7 @@ struct Renderer::Impl {
       setMaterial(*b.material);
       drawInstances(b.mesh, b.models.data(), b.models.size());
     }
+    glDisable(GL_CULL_FACE);
     if (f.transparent.empty()) return;
     // Back to front, so that what is behind shows through.
     std::vector<std::pair<float, const TransparentItem*>> order;
@@ -361,6 +379,7 @@ struct Renderer::Impl {
       drawInstances(t->mesh, &t->model, 1);
     }
     glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
   }
 
   // A textured or plain quad list in the UI program; `vertices` holds x, y, u, v per vertex.
@@ -653,6 +672,7 @@ void Renderer::render(Scene* scene, int width, int height, unsigned framebuffer,
     m.renderTargets(*scene, f);
   }
   const Camera* cam = scene ? Camera::main(*scene) : nullptr;
+  if (cam) m.sortNearFirst(f, cam->node().position());
   if (view.stereo) {
     m.drawStereo(scene, f, cam, width, height, framebuffer, *view.stereo);
   } else {

@@ -22,7 +22,9 @@ void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
   vWorld = world.xyz;
-  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  // Exact for rotation and scale (no shear), and far cheaper than an inverse per vertex.
+  mat3 m = mat3(model);
+  vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
   vUv = aUv;
   gl_Position = uViewProj * world;
 }
