@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/DesktopVrRuntime.h"
+#include "app/ViewerChooser.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/vr/GazePointer.h"
@@ -25,9 +26,11 @@ bool gazingAtInteractive(engine::App& app) {
 
 }  // namespace
 
-engine::gl::ViewOptions viewOptionsFor(engine::App& app, float dt) {
+engine::gl::ViewOptions viewOptionsFor(engine::App& app, float dt, int width, int height) {
   engine::gl::ViewOptions view;
   engine::VrRuntime* runtime = engine::vrRuntime(app);
+  if (auto* desktop = dynamic_cast<DesktopVrRuntime*>(runtime); desktop && desktop->chooserOpen())
+    view.overlay = chooserItems(width, height);
   if (!runtime || !runtime->isRunning()) return view;
   engine::gl::StereoView stereo;
   if (auto* desktop = dynamic_cast<DesktopVrRuntime*>(runtime)) {

@@ -12,7 +12,7 @@ struct ReticleState {
   float grow = 0;
 };
 
-// The view for this frame; dt eases the reticle (0 snaps it to its target).
-engine::gl::ViewOptions viewOptionsFor(engine::App& app, float dt);
+// The view for this frame of width x height pixels; dt eases the reticle (0 snaps it).
+engine::gl::ViewOptions viewOptionsFor(engine::App& app, float dt, int width, int height);
 
 }  // namespace evacvr

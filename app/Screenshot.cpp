@@ -32,7 +32,7 @@ bool renderToPixels(engine::App& app, int width, int height, std::vector<std::ui
   bool ok = renderer.init(error) && target.create(width, height, error);
   if (ok) {
     renderer.render(app.scenes().current(), width, height, target.framebuffer(),
-                    viewOptionsFor(app, 0));
+                    viewOptionsFor(app, 0, width, height));
     rgba = target.read();
     // A screenshot is a picture of the screen, which has no transparency.
     for (std::size_t i = 3; i < rgba.size(); i += 4)

@@ -681,6 +681,10 @@ void Renderer::render(Scene* scene, int width, int height, unsigned framebuffer,
     if (cam) eye = eyeOf(*cam);
     m.drawView(scene, f, cam ? &eye : nullptr, width, height, true);
   }
+  if (!view.overlay.empty()) {
+    glViewport(0, 0, width, height);
+    m.drawUi(view.overlay, UiSpace::Screen, glm::ortho(0.0f, float(width), 0.0f, float(height)));
+  }
   if (view.stats) m.drawStats(width, height);
   RenderStats& stats = m.app.state<RenderStats>();
   stats.drawCalls = m.counts.drawCalls;

@@ -36,6 +36,7 @@ struct StereoView {
 struct ViewOptions {
   std::optional<StereoView> stereo;  // none: one flat view
   bool stats = false;                // frame time, draw calls and triangles in a corner
+  std::vector<UiItem> overlay;       // over everything, in window pixels (screen space)
 };
 
 class Renderer {
