@@ -64,7 +64,9 @@ MeshData sphere() {
     for (int s = 0; s < segments; ++s) {
       const auto a = static_cast<std::uint32_t>(r * (segments + 1) + s);
       const auto b = a + segments + 1;
-      m.indices.insert(m.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+      // The triangles that would collapse onto a pole are left out.
+      if (r > 0) m.indices.insert(m.indices.end(), {a, b, a + 1});
+      if (r < rings - 1) m.indices.insert(m.indices.end(), {a + 1, b, b + 1});
     }
   }
   return m;
@@ -80,7 +82,11 @@ void disc(MeshData& m, float y, float ny, int segments) {
   }
   for (int s = 0; s < segments; ++s) {
     const auto a = centre + 1 + static_cast<std::uint32_t>(s);
-    m.indices.insert(m.indices.end(), {centre, a, a + 1});
+    // Facing down reverses the turn seen from outside.
+    if (ny > 0)
+      m.indices.insert(m.indices.end(), {centre, a + 1, a});
+    else
+      m.indices.insert(m.indices.end(), {centre, a, a + 1});
   }
 }
 
