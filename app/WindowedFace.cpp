@@ -114,7 +114,8 @@ Face::~Face() {
     SDL_GL_DeleteContext(context_);
   }
   if (window_) SDL_DestroyWindow(window_);
-  SDL_Quit();
+  // Video stays up with its GL library (see keepGlLibraryLoaded).
+  SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER);
 }
 
 bool Face::open(std::string& error) {
@@ -122,6 +123,7 @@ bool Face::open(std::string& error) {
     error = std::string("cannot start the window system: ") + SDL_GetError();
     return false;
   }
+  engine::gl::keepGlLibraryLoaded();
   engine::gl::requestGlAttributes();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
