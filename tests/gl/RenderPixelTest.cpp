@@ -270,4 +270,44 @@ TEST(RenderPixels, ReticleOpensIntoARingOverSomethingInteractive) {
   EXPECT_GT(f.render(640, 360).luma(160, 180), 0.9f);  // back to a dot
 }
 
+TEST(RenderPixels, MirrorCameraDrawsIntoItsTextureOnlyWhenAsked) {
+  Fixture f;
+  f.camera->setRotation(engine::math::fromEuler({0, 180, 0}));  // away from the cube
+  // Behind the viewer: a screen showing what a second camera sees of the cube.
+  engine::RenderTexture picture(64, 64);
+  engine::Material screen;
+  screen.shading = engine::Shading::Unlit;
+  screen.mainTexture = &picture;
+  auto& quad = f.world.node("Screen");
+  quad.setPosition({0, 0, -2});
+  quad.setLocalScale({2, 2, 1});
+  auto& r = quad.addComponent<engine::MeshRenderer>();
+  r.mesh = "Quad";
+  r.material = &screen;
+  auto& eye = f.world.node("MirrorEye");
+  eye.setPosition({0, 0, 1.5f});
+  auto& mirror = eye.addComponent<engine::Camera>();
+  mirror.targetTexture = &picture;
+  mirror.fieldOfView = 20;  // the cube fills the picture
+  f.red.shading = engine::Shading::Unlit;
+  f.cube->getComponent<engine::MeshRenderer>()->material = &f.red;
+
+  auto centre = [&] { return f.render().at(kW / 2, kH / 2); };
+  ASSERT_EQ(engine::Camera::main(f.world.scene()), f.camera->getComponent<engine::Camera>());
+  mirror.render();
+  EXPECT_EQ(centre(), glm::vec3(1, 0, 0));
+  // Without a new request the picture keeps what it showed.
+  f.red.color = {0, 0, 1, 1};
+  EXPECT_EQ(centre(), glm::vec3(1, 0, 0));
+  mirror.render();
+  EXPECT_EQ(centre(), glm::vec3(0, 0, 1));
+  // Every frame when asked to, and not while disabled.
+  mirror.renderEveryFrame = true;
+  f.red.color = {0, 1, 0, 1};
+  EXPECT_EQ(centre(), glm::vec3(0, 1, 0));
+  mirror.setEnabled(false);
+  f.red.color = {1, 1, 0, 1};
+  EXPECT_EQ(centre(), glm::vec3(0, 1, 0));
+}
+
 }  // namespace
