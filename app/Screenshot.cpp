@@ -7,8 +7,10 @@
 
 #include "app/FaceView.h"
 #include "engine/core/SceneManager.h"
+#include "engine/gl/CanvasUi.h"
 #include "engine/gl/GlContext.h"
 #include "engine/gl/Renderer.h"
+#include "engine/render/RenderSettings.h"
 
 namespace evacvr {
 
@@ -40,6 +42,8 @@ bool renderToPixels(engine::App& app, int width, int height, std::vector<std::ui
             " is outside 1.." + std::to_string(kMaxSide);
     return false;
   }
+  engine::installRender(app);
+  engine::gl::installCanvasUi(app);
   auto* r = app.find<OffscreenRenderer>();
   if (!r) {
     r = &app.emplace<OffscreenRenderer>(app);

@@ -54,6 +54,7 @@ struct Eye {
   glm::quat rotation{1, 0, 0, 0};
   float fieldOfView = 60, nearClip = 0.05f, farClip = 1000;
   glm::vec4 clear{0, 0, 0, 1};
+  bool head = false;  // the participant's eyes (they see what is attached to the head)
 };
 
 struct Batch {
@@ -72,6 +73,8 @@ struct TransparentItem {
 struct FrameData {
   std::vector<Batch> opaque;
   std::vector<TransparentItem> transparent;
+  // Under the head camera (overlays before the eyes): drawn over the scene, in scene order.
+  std::vector<TransparentItem> attached;
   std::vector<glm::vec4> lightPos, lightColor, lightDir;
 };
 
@@ -257,7 +260,7 @@ struct Renderer::Impl {
     }
   }
 
-  FrameData gather(Scene& scene) {
+  FrameData gather(Scene& scene, const Node* head) {
     FrameData f;
     std::map<std::pair<int, const Material*>, std::size_t> index;
     for (MeshRenderer* r : scene.findComponents<MeshRenderer>()) {
@@ -269,6 +272,10 @@ struct Renderer::Impl {
       }
       const Material* m = r->material ? r->material : &defaultMaterial;
       const glm::mat4 model = r->node().localToWorld();
+      if (head && r->node().isDescendantOf(*head)) {
+        f.attached.push_back({*kind, m, model});
+        continue;
+      }
       if (transparentMaterial(m)) {
         f.transparent.push_back({*kind, m, model});
         continue;
@@ -340,7 +347,28 @@ struct Renderer::Impl {
     counts.triangles += g.triangles * static_cast<std::int64_t>(count);
   }
 
-  void drawMeshes(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
+  // Overlays before the eyes never sink into walls the participant stands close to.
+  void drawAttached(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
+    if (f.attached.empty()) return;
+    useMeshProgram(f, eye, vp);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const TransparentItem& t : f.attached) {
+      const bool blend = transparentMaterial(t.material);
+      if (blend)
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
+      glDepthMask(blend ? GL_FALSE : GL_TRUE);
+      setMaterial(*t.material);
+      drawInstances(t.mesh, &t.model, 1);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+  }
+
+  void useMeshProgram(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
     glUseProgram(mesh.id);
     glUniformMatrix4fv(mesh.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
     glUniform3fv(mesh.at("uCamPos"), 1, glm::value_ptr(eye.position));
@@ -355,6 +383,10 @@ struct Renderer::Impl {
     }
     glUniform1i(mesh.at("uTex"), 0);
     glEnable(GL_DEPTH_TEST);
+  }
+
+  void drawMeshes(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
+    useMeshProgram(f, eye, vp);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     for (const Batch& b : f.opaque) {
@@ -469,6 +501,7 @@ struct Renderer::Impl {
       const glm::mat4 vp = viewProjection(*eye, static_cast<float>(w) / std::max(h, 1));
       drawMeshes(f, *eye, vp);
       drawUi(items, UiSpace::World, vp);
+      if (eye->head) drawAttached(f, *eye, vp);
     }
     if (screenUi) drawUi(items, UiSpace::Screen, glm::ortho(0.0f, float(w), 0.0f, float(h)));
   }
@@ -503,6 +536,7 @@ struct Renderer::Impl {
       glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer());
       if (head) {
         Eye e = eyeOf(*head);
+        e.head = true;
         e.fieldOfView = sv.fieldOfView;
         e.position += head->node().right() * (sv.ipd * 0.5f * (i == 0 ? -1.0f : 1.0f));
         drawView(scene, f, &e, eyeW, h, true);
@@ -667,11 +701,11 @@ void Renderer::render(Scene* scene, int width, int height, unsigned framebuffer,
   if (!m.ready || width <= 0 || height <= 0) return;
   m.counts = {};
   FrameData f;
+  const Camera* cam = scene ? Camera::main(*scene) : nullptr;
   if (scene) {
-    f = m.gather(*scene);
+    f = m.gather(*scene, cam ? &cam->node() : nullptr);
     m.renderTargets(*scene, f);
   }
-  const Camera* cam = scene ? Camera::main(*scene) : nullptr;
   if (cam) m.sortNearFirst(f, cam->node().position());
   if (view.stereo) {
     m.drawStereo(scene, f, cam, width, height, framebuffer, *view.stereo);
@@ -679,6 +713,7 @@ void Renderer::render(Scene* scene, int width, int height, unsigned framebuffer,
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     Eye eye;
     if (cam) eye = eyeOf(*cam);
+    eye.head = true;
     m.drawView(scene, f, cam ? &eye : nullptr, width, height, true);
   }
   if (!view.overlay.empty()) {

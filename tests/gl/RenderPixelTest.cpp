@@ -220,6 +220,31 @@ TEST(RenderPixels, CameraAttachedOverlayCoversTheViewCentre) {
   const Picture p = f.render();
   EXPECT_EQ(p.at(kW / 2, kH / 2), glm::vec3(1, 0, 0));
   EXPECT_NEAR(p.luma(5, 5), 0.05f, 0.02f);
+
+  // Standing with the face nearly against a wall: the overlay stays in front of it.
+  auto& wall = f.world.node("Wall");
+  wall.setPosition({0.2f, 0, 0});
+  wall.setLocalScale({0.05f, 4, 4});
+  wall.addComponent<engine::MeshRenderer>().material = &f.grey;
+  const Picture close = f.render();
+  EXPECT_EQ(close.at(kW / 2, kH / 2), glm::vec3(1, 0, 0));
+  EXPECT_GT(close.luma(5, 5), 0.07f) << "the wall fills the rest of the view";
+}
+
+TEST(RenderPixels, UnknownMeshOrLightTypeIsReportedOnceAndNotDrawn) {
+  Fixture f;
+  f.cube->getComponent<engine::MeshRenderer>()->mesh = "Capsule";
+  f.sun->type = "Area";
+  const Picture first = f.render();
+  f.render();
+  EXPECT_NEAR(first.luma(kW / 2 - 18, kH / 2), 0.05f, 0.02f) << "only the background shows";
+  int reports = 0;
+  for (const std::string& t : f.world.logTexts())
+    reports += t == "MeshRenderer on Cube: unknown mesh \"Capsule\"" ||
+                       t == "Light on Sun: unknown type \"Area\""
+                   ? 1
+                   : 0;
+  EXPECT_EQ(reports, 2);
 }
 
 TEST(RenderPixels, StereoFrameHasTwoEyeViewsWithAReticleAtEachCentre) {
