@@ -543,6 +543,7 @@ struct Renderer::Impl {
       } else {
         drawView(scene, f, nullptr, eyeW, h, true);
       }
+      t.resolve();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, w, h);
@@ -559,20 +560,12 @@ struct Renderer::Impl {
       glViewport(i * eyeW, 0, eyeW, h);
       const glm::mat4 mvp = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f);
       glUniformMatrix4fv(distort.at("uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
-      glBindTexture(GL_TEXTURE_2D, eyeTexture(i));
+      glBindTexture(GL_TEXTURE_2D, eyes[static_cast<std::size_t>(i)].texture());
       std::vector<float> v{0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0, 1};
       drawUiTriangles(v);
     }
     glViewport(0, 0, w, h);
     drawViewerOverlay(w, h, eyeW, sv);
-  }
-
-  GLuint eyeTexture(int i) {
-    GLint tex = 0;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, eyes[static_cast<std::size_t>(i)].framebuffer());
-    glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &tex);
-    return static_cast<GLuint>(tex);
   }
 
   void overlayImage(const Texture& t, glm::vec4 rect, glm::vec4 color, const glm::mat4& proj) {
@@ -733,7 +726,7 @@ OffscreenTarget::~OffscreenTarget() {
   // GL objects die with their context; release() frees them earlier when the context is current.
 }
 
-bool OffscreenTarget::create(int width, int height, std::string& error) {
+bool OffscreenTarget::create(int width, int height, std::string& error, int samples) {
   release();
   glGenTextures(1, &color_);
   glBindTexture(GL_TEXTURE_2D, color_);
@@ -749,9 +742,31 @@ bool OffscreenTarget::create(int width, int height, std::string& error) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples = std::min(samples, static_cast<int>(maxSamples));
+  if (ok && samples > 1) {
+    glGenRenderbuffers(1, &msColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &msDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &msFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      // Smooth edges are a nicety: draw single-sampled instead.
+      glDeleteFramebuffers(1, &msFbo_);
+      GLuint buffers[] = {msColor_, msDepth_};
+      glDeleteRenderbuffers(2, buffers);
+      msFbo_ = msColor_ = msDepth_ = 0;
+    }
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
+  if (!ok) {
     error = "offscreen framebuffer of " + std::to_string(width) + "x" + std::to_string(height) +
             " is not usable";
     release();
@@ -764,13 +779,24 @@ bool OffscreenTarget::create(int width, int height, std::string& error) {
 
 void OffscreenTarget::release() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
   if (color_) glDeleteTextures(1, &color_);
-  if (depth_) glDeleteRenderbuffers(1, &depth_);
-  fbo_ = color_ = depth_ = 0;
+  for (unsigned* rb : {&depth_, &msColor_, &msDepth_})
+    if (*rb) glDeleteRenderbuffers(1, rb);
+  fbo_ = color_ = depth_ = msFbo_ = msColor_ = msDepth_ = 0;
   width_ = height_ = 0;
 }
 
+void OffscreenTarget::resolve() const {
+  if (!msFbo_) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 std::vector<std::uint8_t> OffscreenTarget::read() const {
+  resolve();
   return readFramebuffer(fbo_, width_, height_);
 }
 
