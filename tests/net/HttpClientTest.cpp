@@ -173,6 +173,23 @@ TEST_F(Net, OnlyHttpAddressesAreFetched) {
   EXPECT_THAT(r->error(), HasSubstr("\"file\""));
 }
 
+TEST_F(Net, TlsPeerIsVerified) {
+  LoopbackServer tls(EVACVR_TEST_FIXTURES "/net/selfsigned.crt",
+                     EVACVR_TEST_FIXTURES "/net/selfsigned.key");
+  tls.get("/page", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("secret", "text/plain");
+  });
+  tls.start();
+  auto r = client().get(tls.url("/page"));
+  framesUntilDone(world, *r);
+  ASSERT_TRUE(r->done());
+  EXPECT_FALSE(r->succeeded());
+  EXPECT_EQ(r->status(), 0);
+  EXPECT_EQ(r->body(), "");
+  EXPECT_THAT(r->error(), HasSubstr("certificate"));
+  EXPECT_TRUE(tls.received().empty());
+}
+
 TEST_F(Net, FramesGoOnWhileTheServerIsSlow) {
   auto r = client().postForm(server.url("/slow"), "a=1");
   const auto end = std::chrono::steady_clock::now() + kGuard;

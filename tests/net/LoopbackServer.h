@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,32 +43,36 @@ class Gate {
 
 class LoopbackServer {
  public:
-  LoopbackServer() { port_ = server_.bind_to_any_port("127.0.0.1"); }
+  LoopbackServer() : LoopbackServer(std::make_unique<httplib::Server>(), "http") {}
+  // HTTPS with the given certificate and key files.
+  LoopbackServer(const std::string& certFile, const std::string& keyFile)
+      : LoopbackServer(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str()),
+                       "https") {}
   ~LoopbackServer() {
-    server_.stop();
+    server_->stop();
     if (thread_.joinable()) thread_.join();
   }
 
   // Routes that record each request (with its body) before answering.
   void post(const std::string& path, httplib::Server::Handler handler) {
-    server_.Post(path, recorded(std::move(handler)));
+    server_->Post(path, recorded(std::move(handler)));
   }
   void get(const std::string& path, httplib::Server::Handler handler) {
-    server_.Get(path, recorded(std::move(handler)));
+    server_->Get(path, recorded(std::move(handler)));
   }
 
   void start() {
     // One request per connection: the client's cached connection would otherwise hold a server
     // worker (and the server's shutdown) until the keep-alive time-out.
-    server_.set_keep_alive_max_count(1);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running())
+    server_->set_keep_alive_max_count(1);
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running())
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   int port() const { return port_; }
   std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
   }
   std::vector<ReceivedRequest> received() const {
     std::lock_guard lock(mutex_);
@@ -75,6 +80,11 @@ class LoopbackServer {
   }
 
  private:
+  LoopbackServer(std::unique_ptr<httplib::Server> server, std::string scheme)
+      : server_(std::move(server)), scheme_(std::move(scheme)) {
+    port_ = server_->bind_to_any_port("127.0.0.1");
+  }
+
   httplib::Server::Handler recorded(httplib::Server::Handler handler) {
     return [this, handler = std::move(handler)](const httplib::Request& req,
                                                 httplib::Response& res) {
@@ -86,7 +96,8 @@ class LoopbackServer {
     };
   }
 
-  httplib::Server server_;
+  std::unique_ptr<httplib::Server> server_;
+  std::string scheme_;
   std::thread thread_;
   int port_ = -1;
   mutable std::mutex mutex_;
