@@ -1,8 +1,12 @@
 #pragma once
 // The shared state of one HTTP exchange. The HttpClient fills it in while frames go on; the
-// requester (typically a timed sequence: `co_await Until{[r] { return r->done(); }}`) only reads
-// it. The client holds its own reference until the exchange ends, so a request whose requester
-// has gone still runs to completion, unobserved.
+// requester (typically a timed sequence) only reads it:
+//   engine::Until finished{[r] { return r->done(); }};
+//   co_await finished;
+// (Keep the awaitable named: g++ 12 destroys a capturing lambda temporary inside a co_await
+// expression twice, which here would drop a reference the client still counts on.) The client
+// holds its own reference until the exchange ends, so a request whose requester has gone still
+// runs to completion, unobserved.
 //
 // Outcome: succeeded() for a 2xx status. Otherwise error() describes the failure: the transport
 // error text of the HTTP library (status() is then 0), or the response's status line such as
@@ -10,6 +14,7 @@
 // also for error statuses.
 
 #include <string>
+#include <utility>
 
 namespace engine {
 
