@@ -12,6 +12,7 @@
 #include "app/HeadTracker.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/SceneManager.h"
+#include "engine/net/HttpClient.h"
 
 namespace evacvr {
 
@@ -180,6 +181,9 @@ int runHeadless(const Options& o) {
     ScriptRunner runner(app, dt, maxSeconds);
     result = runner.run(script);
   }
+  // A submission still in flight must not be cut off by the process ending.
+  if (auto* http = app.find<engine::HttpClient>(); http && !http->waitAll(10.0))
+    app.log.warning("HTTP requests still in flight after 10 s were abandoned at exit");
   if (o.recordOut && !writeRecord(app, *o.recordOut)) return fail(2, "cannot write " + *o.recordOut);
   if (result.exitCode != 0) return fail(result.exitCode, result.message);
   if (!result.message.empty()) std::fprintf(stderr, "evacvr: %s\n", result.message.c_str());

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioLayer.h"
 #include "engine/input/InputActions.h"
 #include "engine/io/AssetCatalogue.h"
+#include "engine/net/Net.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {
@@ -13,6 +14,7 @@ void installEngine(App& app) {
   installPhysics(app);
   installAudio(app);
   installInput(app);
+  installNet(app);
   auto& clips = app.state<AudioClips>();
   assets.setResolver("AudioClip", [&clips](const std::string& id) -> Asset* { return clips.find(id); });
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The shared state of one HTTP exchange. The HttpClient fills it in while frames go on; the
 // requester (typically a timed sequence) only reads it:
-//   engine::Until finished{[r] { return r->done(); }};
+//   engine::HeldUntil finished{[r] { return r->done(); }};
 //   co_await finished;
-// (Keep the awaitable named: g++ 12 destroys a capturing lambda temporary inside a co_await
-// expression twice, which here would drop a reference the client still counts on.) The client
+// (A named HeldUntil: the predicate owns a reference, which a co_await temporary must not; see
+// TimedSequence.h.) The client
 // holds its own reference until the exchange ends, so a request whose requester has gone still
 // runs to completion, unobserved.
 //

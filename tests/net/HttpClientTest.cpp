@@ -268,8 +268,8 @@ class Poster : public engine::Component {
   engine::TimedSequence send(std::string to) {
     auto r = app().get<HttpClient>().postForm(to, "entry.1=x");
     *seen = r;
-    // Named: g++ 12 destroys a capturing lambda temporary inside a co_await expression twice.
-    engine::Until finished{[r] { return r->done(); }};
+    // Named, and held: the predicate owns a reference (see TimedSequence.h).
+    engine::HeldUntil finished{[r] { return r->done(); }};
     co_await finished;
     app().log.info("observed");
   }
