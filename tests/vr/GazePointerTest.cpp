@@ -163,12 +163,14 @@ TEST_F(GazePointerTest, EveryTargetOnTheHitNodeIsNotified) {
   Node& a = target("A", {0, 0, 5});
   probe(a, "A2");
   a.addComponent<engine::Component>();  // not a gaze target: ignored
+  probe(a, "Off").setEnabled(false);    // disabled: only the exit, which resets and harms nothing
   world.frames(1);
   input().reportTouch();
   world.frames(1);
   look(180);
   world.frames(1);
-  EXPECT_EQ(take(), (Events{"A:enter", "A2:enter", "A:click", "A2:click", "A:exit", "A2:exit"}));
+  EXPECT_EQ(take(), (Events{"A:enter", "A2:enter", "A:click", "A2:click", "A:exit", "A2:exit",
+                            "Off:exit"}));
 }
 
 TEST_F(GazePointerTest, ChildColliderNotifiesTheChildNotItsParent) {
