@@ -1,0 +1,16 @@
+#pragma once
+// The VR layer: the runtime service, touch input for the gaze pointer, and the platform hook that
+// latches the runtime's buttons and the touch, then steps every active gaze pointer of the scene.
+
+namespace engine {
+
+class App;
+class Registry;
+
+// Emplaces the headless runtime (unless one is already set) and GazeInput, and appends the
+// frame step 4 hook. Idempotent.
+void installVr(App& app);
+// Registers "GazePointer" and "VrModeController".
+void registerVrTypes(Registry& registry);
+
+}  // namespace engine
