@@ -1,5 +1,7 @@
 #include "Scripts/ScriptTypes.h"
 
+#include "Scripts/Data/ExitVR.h"
+#include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
 #include "Scripts/MenuController.h"
 #include "Scripts/MenuState.h"
@@ -10,6 +12,8 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<MenuState>("MenuState");
   r.add<MenuController>("MenuController");
   r.add<FadeIn>("FadeIn");
+  r.add<ExitVR>("ExitVR");
+  r.add<ViewkitStartup>("ViewkitStartup");
 }
 
 }  // namespace evacvr

@@ -12,6 +12,7 @@
 #include "app/HeadTracker.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/SceneManager.h"
+#include "engine/device/Device.h"
 #include "engine/net/HttpClient.h"
 
 namespace evacvr {
@@ -179,6 +180,10 @@ int runHeadless(const Options& o) {
     result = {2, "scene 0 did not load: " + error};
   } else {
     ScriptRunner runner(app, dt, maxSeconds);
+    runner.setQuitQuery([&app] {
+      engine::Device* d = engine::device(app);
+      return d && d->quitRequested();
+    });
     result = runner.run(script);
   }
   // A submission still in flight must not be cut off by the process ending.

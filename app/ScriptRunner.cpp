@@ -6,6 +6,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/math/Rotation.h"
+#include "engine/vr/GazeInput.h"
+#include "engine/vr/HeadlessVrRuntime.h"
 
 namespace evacvr {
 
@@ -149,11 +151,30 @@ void ScriptRunner::perform(const CallStep& s) {
   throw Stop{{1, stepName_ + ": node " + n.path() + " has no " + s.component}};
 }
 
-void ScriptRunner::perform(const ClickStep&) { unavailable("click"); }
+void ScriptRunner::perform(const ClickStep&) {
+  // Counted in the next frame, as a touch between frames would be.
+  app_.get<engine::GazeInput>().reportTouch();
+  frame();
+}
 void ScriptRunner::perform(const TapStep&) { unavailable("tap"); }
 void ScriptRunner::perform(const HoverStep&) { unavailable("hover"); }
 void ScriptRunner::perform(const TypeStep&) { unavailable("type"); }
-void ScriptRunner::perform(const ViewerStep&) { unavailable("viewer"); }
+void ScriptRunner::perform(const ViewerStep& s) {
+  auto* vr = dynamic_cast<engine::HeadlessVrRuntime*>(engine::vrRuntime(app_));
+  if (!vr) throw Stop{{1, stepName_ + ": the viewer steps need the headless VR runtime"}};
+  switch (s.button) {
+    case ViewerStep::Button::Gear:
+      vr->pressGear();
+      break;
+    case ViewerStep::Button::Close:
+      vr->pressClose();
+      break;
+    case ViewerStep::Button::NewParams:
+      vr->provideNewParameters();
+      break;
+  }
+  frame();
+}
 
 void ScriptRunner::unavailable(const char* what) {
   throw Stop{{1, stepName_ + ": the " + std::string(what) + " step needs the pointer layers"}};

@@ -1,11 +1,13 @@
 #include "engine/Engine.h"
 
 #include "engine/audio/AudioClips.h"
+#include "engine/device/Device.h"
 #include "engine/audio/AudioLayer.h"
 #include "engine/input/InputActions.h"
 #include "engine/io/AssetCatalogue.h"
 #include "engine/net/Net.h"
 #include "engine/physics/Physics.h"
+#include "engine/vr/Vr.h"
 
 namespace engine {
 
@@ -15,6 +17,8 @@ void installEngine(App& app) {
   installAudio(app);
   installInput(app);
   installNet(app);
+  installVr(app);
+  installDevice(app);
   auto& clips = app.state<AudioClips>();
   assets.setResolver("AudioClip", [&clips](const std::string& id) -> Asset* { return clips.find(id); });
 }
@@ -22,6 +26,7 @@ void installEngine(App& app) {
 void registerEngineTypes(Registry& r) {
   registerPhysicsTypes(r);
   registerAudioTypes(r);
+  registerVrTypes(r);
 }
 
 }  // namespace engine
