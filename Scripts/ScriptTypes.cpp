@@ -3,6 +3,8 @@
 #include "Scripts/Data/ExitVR.h"
 #include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
+#include "Scripts/MainMenu.h"
+#include "Scripts/MultiLanguage.h"
 #include "Scripts/MenuController.h"
 #include "Scripts/MenuState.h"
 
@@ -12,6 +14,8 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<MenuState>("MenuState");
   r.add<MenuController>("MenuController");
   r.add<FadeIn>("FadeIn");
+  r.add<MainMenu>("MainMenu");
+  r.add<MultilanguageText>("MultilanguageText");
   r.add<ExitVR>("ExitVR");
   r.add<ViewkitStartup>("ViewkitStartup");
 }

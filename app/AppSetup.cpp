@@ -9,6 +9,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/io/AssetCatalogue.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/ui/SceneAction.h"
 
 #ifndef EVACVR_CLIPS_DIR
 #define EVACVR_CLIPS_DIR ""
@@ -22,6 +23,12 @@ struct SceneTable {
   std::vector<std::string> files;
   std::string baseDir;
 };
+engine::SceneFileOptions fileOptions(const SceneTable& table) {
+  engine::SceneFileOptions opt;
+  opt.baseDir = table.baseDir;
+  opt.validateAction = engine::SceneAction::validate;
+  return opt;
+}
 }  // namespace
 
 AppPaths defaultPaths() {
@@ -68,10 +75,8 @@ bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {
   if (!engine::readBuildTable(paths.scenesDir + "/build.json", table.files, error)) return false;
   app.scenes().setLoader(
       [&table](engine::App& a, int index, std::string& err) -> std::unique_ptr<engine::Scene> {
-        engine::SceneFileOptions opt;
-        opt.baseDir = table.baseDir;
         engine::SceneLoader loader(a, a.get<engine::AssetCatalogue>());
-        return loader.load(table.files[static_cast<std::size_t>(index)], index, opt, err);
+        return loader.load(table.files[static_cast<std::size_t>(index)], index, fileOptions(table), err);
       },
       static_cast<int>(table.files.size()));
   return true;
@@ -81,12 +86,10 @@ std::string checkScenes(engine::App& app, int& count) {
   auto* table = app.find<SceneTable>();
   count = table ? static_cast<int>(table->files.size()) : 0;
   if (!table) return "no scene table";
-  engine::SceneFileOptions opt;
-  opt.baseDir = table->baseDir;
   engine::SceneLoader loader(app, app.get<engine::AssetCatalogue>());
   for (int i = 0; i < count; ++i) {
     std::string err;
-    if (!loader.load(table->files[static_cast<std::size_t>(i)], i, opt, err))
+    if (!loader.load(table->files[static_cast<std::size_t>(i)], i, fileOptions(*table), err))
       return "scene " + std::to_string(i) + ": " + err;
   }
   return {};

@@ -7,6 +7,7 @@
 #include "engine/io/AssetCatalogue.h"
 #include "engine/net/Net.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Ui.h"
 #include "engine/vr/Vr.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ void installEngine(App& app) {
   installAudio(app);
   installInput(app);
   installNet(app);
+  installUi(app);
   installVr(app);
   installDevice(app);
   auto& clips = app.state<AudioClips>();
@@ -27,6 +29,7 @@ void registerEngineTypes(Registry& r) {
   registerPhysicsTypes(r);
   registerAudioTypes(r);
   registerVrTypes(r);
+  registerUiTypes(r);
 }
 
 }  // namespace engine

@@ -125,6 +125,7 @@ TEST(VrModeController, StartsTheRuntimeOnceWhenFirstActivated) {
 
 TEST(VrModeController, WithoutRuntimeLogsAnError) {
   evacvr::test::World world;
+  engine::setVrRuntime(world.app, nullptr);  // the world installs one; take it away
   world.node("VrMode").addComponent<engine::VrModeController>();
   world.frames(1);
   EXPECT_TRUE(world.logged("VrModeController: no VR runtime installed"));
