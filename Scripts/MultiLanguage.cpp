@@ -6,6 +6,12 @@
 
 namespace evacvr {
 
+void MultilanguageText::onCreate() {
+  if (!label) return;
+  std::string* wordings[] = {&englishText, &greekText, &spanishText, &germanText, &portugueseText};
+  for (int i = 0; i < 5; ++i) *wordings[i] = label->texts[i];
+}
+
 void MultilanguageText::onEnable() {
   language = record(*this).Language;
   text = node().getComponent<engine::Text>();
@@ -21,7 +27,8 @@ void MultilanguageText::UpdateLanguage() {
 }
 
 void MultilanguageText::describe(engine::TypeBuilder<MultilanguageText>& b) {
-  b.field("englishText", &MultilanguageText::englishText)
+  b.field("label", &MultilanguageText::label, "Wording")
+      .field("englishText", &MultilanguageText::englishText)
       .field("greekText", &MultilanguageText::greekText)
       .field("spanishText", &MultilanguageText::spanishText)
       .field("germanText", &MultilanguageText::germanText)

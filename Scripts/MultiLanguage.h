@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 
@@ -14,14 +15,24 @@ class Text;
 
 namespace evacvr {
 
+// A label's wording in the five languages (English, Greek, Spanish, German, Portuguese), from
+// the content table, so that wordings are authored in one place and not in scene files.
+class Wording : public engine::Asset {
+ public:
+  std::string texts[5];
+};
+
 class MultilanguageText : public engine::Component {
  public:
+  // When set (scene field "label", a wording id), the five wordings are taken from it on creation.
+  Wording* label = nullptr;
   std::string englishText;
   std::string greekText;
   std::string spanishText;
   std::string germanText;
   std::string portugueseText;
 
+  void onCreate() override;
   void onEnable() override;
   void UpdateLanguage();
 

@@ -4,6 +4,7 @@
 
 #include "Scripts/ParticipantRecord.h"
 #include "Scripts/ScriptTypes.h"
+#include "Scripts/Wordings.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/core/SceneManager.h"
@@ -32,7 +33,8 @@ engine::SceneFileOptions fileOptions(const SceneTable& table) {
 }  // namespace
 
 AppPaths defaultPaths() {
-  return {EVACVR_SOURCE_DIR "/scenes", EVACVR_CLIPS_DIR, EVACVR_SOURCE_DIR "/content/pictures"};
+  return {EVACVR_SOURCE_DIR "/scenes", EVACVR_CLIPS_DIR, EVACVR_SOURCE_DIR "/content/pictures",
+          EVACVR_SOURCE_DIR "/content/labels.json"};
 }
 
 void declareSettings(engine::Settings& s) {
@@ -69,6 +71,12 @@ bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {
     }
     return &clips.add(id, std::move(clip));
   });
+
+  auto& wordings = app.state<Wordings>();
+  if (!paths.labelsFile.empty() && std::filesystem::exists(paths.labelsFile) &&
+      !wordings.load(paths.labelsFile, error))
+    return false;
+  assets.setResolver("Wording", [&wordings](const std::string& id) -> engine::Asset* { return wordings.find(id); });
 
   auto& table = app.state<SceneTable>();
   table.baseDir = paths.scenesDir;

@@ -6,6 +6,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/math/Rotation.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/UiPointer.h"
 #include "engine/vr/GazeInput.h"
 #include "engine/vr/HeadlessVrRuntime.h"
 
@@ -156,9 +158,32 @@ void ScriptRunner::perform(const ClickStep&) {
   app_.get<engine::GazeInput>().reportTouch();
   frame();
 }
-void ScriptRunner::perform(const TapStep&) { unavailable("tap"); }
-void ScriptRunner::perform(const HoverStep&) { unavailable("hover"); }
-void ScriptRunner::perform(const TypeStep&) { unavailable("type"); }
+void ScriptRunner::pointAt(engine::Node& target, bool touch) {
+  auto& pointer = app_.get<engine::UiPointer>();
+  if (auto p = engine::screenPointOf(target)) {
+    pointer.present = true;
+    pointer.moveTo(*p);
+    if (touch) pointer.press();
+  } else {
+    // Not on a screen-space canvas: a collider or world-space control, reached by the gaze.
+    perform(LookStep{LookStep::Kind::Node, target.path(), 0, 0});
+    if (touch) app_.get<engine::GazeInput>().reportTouch();
+  }
+  frame();
+}
+
+void ScriptRunner::perform(const TapStep& s) { pointAt(resolve(s.path, "tap target"), true); }
+
+void ScriptRunner::perform(const HoverStep& s) { pointAt(resolve(s.path, "hover target"), false); }
+
+void ScriptRunner::perform(const TypeStep& s) {
+  engine::Node& n = resolve(s.path, "input field");
+  auto* field = n.getComponent<engine::InputField>();
+  if (!field) throw Stop{{1, stepName_ + ": " + n.path() + " has no InputField"}};
+  app_.get<engine::UiPointer>().focus(field);
+  field->setText(engine::sanitizeTyped(s.text));
+  frame();
+}
 void ScriptRunner::perform(const ViewerStep& s) {
   auto* vr = dynamic_cast<engine::HeadlessVrRuntime*>(engine::vrRuntime(app_));
   if (!vr) throw Stop{{1, stepName_ + ": the viewer steps need the headless VR runtime"}};
@@ -176,8 +201,5 @@ void ScriptRunner::perform(const ViewerStep& s) {
   frame();
 }
 
-void ScriptRunner::unavailable(const char* what) {
-  throw Stop{{1, stepName_ + ": the " + std::string(what) + " step needs the pointer layers"}};
-}
 
 }  // namespace evacvr
