@@ -1,5 +1,6 @@
 #include "Scripts/ScriptTypes.h"
 
+#include "Scripts/ApplicationControl.h"
 #include "Scripts/Data/ExitVR.h"
 #include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
@@ -17,6 +18,7 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<MainMenu>("MainMenu");
   r.add<MultilanguageText>("MultilanguageText");
   r.add<ExitVR>("ExitVR");
+  r.add<ApplicationControl>("ApplicationControl");
   r.add<ViewkitStartup>("ViewkitStartup");
 }
 
