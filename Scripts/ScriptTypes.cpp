@@ -4,6 +4,7 @@
 #include "Scripts/Data/ExitVR.h"
 #include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
+#include "Scripts/GameManager.h"
 #include "Scripts/MainMenu.h"
 #include "Scripts/MultiLanguage.h"
 #include "Scripts/MenuController.h"
@@ -19,6 +20,7 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<MultilanguageText>("MultilanguageText");
   r.add<ExitVR>("ExitVR");
   r.add<ApplicationControl>("ApplicationControl");
+  r.add<GameManager>("GameManager");
   r.add<ViewkitStartup>("ViewkitStartup");
 }
 
