@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,6 +65,23 @@ bool containsGreekLetter(const std::string& text) {
   return false;
 }
 
+// Ids name clip files and are looked up by scenes: plain lower-case names only.
+bool plainName(const std::string& name) {
+  return !name.empty() &&
+         name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
+}
+
+bool dottedName(const std::string& id) {
+  std::size_t start = 0;
+  int parts = 0;
+  for (std::size_t dot = id.find('.');; dot = id.find('.', start)) {
+    if (!plainName(id.substr(start, dot - start))) return false;
+    ++parts;
+    if (dot == std::string::npos) return parts >= 2;
+    start = dot + 1;
+  }
+}
+
 bool blank(const std::string& text) {
   return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
@@ -104,11 +120,10 @@ TEST(VoiceTable, ListsTheFiveLanguagesInRecordOrderWithTheirVoices) {
 TEST(VoiceTable, EveryLineHasAFileSafeUniqueIdANoteAndFiveTranslatedTexts) {
   const json& lines = voiceTable().value("lines", json::array());
   ASSERT_FALSE(lines.empty());
-  const std::regex fileSafe("[a-z0-9_]+");
   std::set<std::string> ids;
   for (const auto& line : lines) {
     const std::string id = line.value("id", "");
-    EXPECT_TRUE(std::regex_match(id, fileSafe)) << "id \"" << id << "\" cannot name a clip file";
+    EXPECT_TRUE(plainName(id)) << "id \"" << id << "\" cannot name a clip file";
     EXPECT_TRUE(ids.insert(id).second) << "id " << id << " appears twice";
     EXPECT_FALSE(blank(line.value("where", ""))) << id << ": no note of where it is spoken";
     expectFiveTexts(line, id);
@@ -165,11 +180,10 @@ TEST(LabelTable, EveryLabelHasAWellFormedUniqueIdAndFiveTranslatedWordings) {
   EXPECT_EQ(table.value("languages", json::array()), json(kLanguageCodes));
   const json& labels = table.value("labels", json::array());
   ASSERT_FALSE(labels.empty());
-  const std::regex dotted("[a-z0-9_]+(\\.[a-z0-9_]+)+");
   std::set<std::string> ids;
   for (const auto& label : labels) {
     const std::string id = label.value("id", "");
-    EXPECT_TRUE(std::regex_match(id, dotted)) << "label id \"" << id << "\"";
+    EXPECT_TRUE(dottedName(id)) << "label id \"" << id << "\"";
     EXPECT_TRUE(ids.insert(id).second) << "label id " << id << " appears twice";
     expectFiveTexts(label, id);
   }
