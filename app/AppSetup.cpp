@@ -38,7 +38,8 @@ AppPaths defaultPaths() {
 }
 
 void declareSettings(engine::Settings& s) {
-  s.declare("form-url", "EVACVR_FORM_URL", "https://forms.example.org/forms/d/e/evacvr/formResponse");
+  s.declare("form-url", "EVACVR_FORM_URL",
+            "https://forms.example.org/forms/d/e/evacvr/formResponse");
   s.declare("webapp-url", "EVACVR_WEBAPP_URL", "https://webapp.example.org/exec");
   s.declare("probe-url", "EVACVR_PROBE_URL", "https://www.example.org/");
   s.declare("website-url", "EVACVR_WEBSITE_URL", "https://www.example.org/evacvr");
@@ -58,25 +59,28 @@ bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {
 
   // Clips load on first reference: a scene names only the clips it uses.
   auto& clips = app.get<engine::AudioClips>();
-  assets.setResolver("AudioClip", [&clips, &app, dir = paths.clipsDir](const std::string& id) -> engine::Asset* {
-    if (engine::AudioClip* c = clips.find(id)) return c;
-    if (dir.empty() || id.find("..") != std::string::npos) return nullptr;
-    const std::string file = dir + "/" + id + ".wav";
-    if (!std::filesystem::is_regular_file(file)) return nullptr;
-    engine::AudioClip clip;
-    std::string error;
-    if (!clip.loadWav(file, error)) {
-      app.log.error(error);
-      return nullptr;
-    }
-    return &clips.add(id, std::move(clip));
-  });
+  assets.setResolver("AudioClip",
+                     [&clips, &app, dir = paths.clipsDir](const std::string& id) -> engine::Asset* {
+                       if (engine::AudioClip* c = clips.find(id)) return c;
+                       if (dir.empty() || id.find("..") != std::string::npos) return nullptr;
+                       const std::string file = dir + "/" + id + ".wav";
+                       if (!std::filesystem::is_regular_file(file)) return nullptr;
+                       engine::AudioClip clip;
+                       std::string error;
+                       if (!clip.loadWav(file, error)) {
+                         app.log.error(error);
+                         return nullptr;
+                       }
+                       return &clips.add(id, std::move(clip));
+                     });
 
   auto& wordings = app.state<Wordings>();
   if (!paths.labelsFile.empty() && std::filesystem::exists(paths.labelsFile) &&
       !wordings.load(paths.labelsFile, error))
     return false;
-  assets.setResolver("Wording", [&wordings](const std::string& id) -> engine::Asset* { return wordings.find(id); });
+  assets.setResolver("Wording", [&wordings](const std::string& id) -> engine::Asset* {
+    return wordings.find(id);
+  });
 
   auto& table = app.state<SceneTable>();
   table.baseDir = paths.scenesDir;
@@ -84,7 +88,8 @@ bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {
   app.scenes().setLoader(
       [&table](engine::App& a, int index, std::string& err) -> std::unique_ptr<engine::Scene> {
         engine::SceneLoader loader(a, a.get<engine::AssetCatalogue>());
-        return loader.load(table.files[static_cast<std::size_t>(index)], index, fileOptions(table), err);
+        return loader.load(table.files[static_cast<std::size_t>(index)], index, fileOptions(table),
+                           err);
       },
       static_cast<int>(table.files.size()));
   return true;

@@ -47,7 +47,8 @@ void ScriptRunner::advanceUntil(const std::function<bool()>& done, double timeou
   const double end = app_.time.time + timeout;
   while (!done()) {
     if (app_.time.time + 1e-9 >= end)
-      throw Stop{{1, stepName_ + ": timed out after " + seconds(timeout) + " s waiting for " + what}};
+      throw Stop{
+          {1, stepName_ + ": timed out after " + seconds(timeout) + " s waiting for " + what}};
     frame();
   }
 }
@@ -83,11 +84,13 @@ void ScriptRunner::runStep(const Step& step, std::size_t) {
 
 void ScriptRunner::perform(const WaitStep& s) {
   const double end = app_.time.time + s.seconds;
-  while (app_.time.time + 1e-9 < end) frame();
+  while (app_.time.time + 1e-9 < end)
+    frame();
 }
 
 void ScriptRunner::perform(const FramesStep& s) {
-  for (int i = 0; i < s.count; ++i) frame();
+  for (int i = 0; i < s.count; ++i)
+    frame();
 }
 
 void ScriptRunner::perform(const UntilStep& s) {
@@ -135,7 +138,8 @@ void ScriptRunner::perform(const LookStep& s) {
     }
   }
   // Turn the head now as well, so a following step sees the new view without a frame between.
-  if (engine::Node* head = mainCamera(*app_.scenes().current())) head->setRotation(*tracker.orientation);
+  if (engine::Node* head = mainCamera(*app_.scenes().current()))
+    head->setRotation(*tracker.orientation);
 }
 
 void ScriptRunner::perform(const CallStep& s) {
@@ -172,9 +176,13 @@ void ScriptRunner::pointAt(engine::Node& target, bool touch) {
   frame();
 }
 
-void ScriptRunner::perform(const TapStep& s) { pointAt(resolve(s.path, "tap target"), true); }
+void ScriptRunner::perform(const TapStep& s) {
+  pointAt(resolve(s.path, "tap target"), true);
+}
 
-void ScriptRunner::perform(const HoverStep& s) { pointAt(resolve(s.path, "hover target"), false); }
+void ScriptRunner::perform(const HoverStep& s) {
+  pointAt(resolve(s.path, "hover target"), false);
+}
 
 void ScriptRunner::perform(const TypeStep& s) {
   engine::Node& n = resolve(s.path, "input field");
@@ -200,6 +208,5 @@ void ScriptRunner::perform(const ViewerStep& s) {
   }
   frame();
 }
-
 
 }  // namespace evacvr

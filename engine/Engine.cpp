@@ -1,8 +1,8 @@
 #include "engine/Engine.h"
 
 #include "engine/audio/AudioClips.h"
-#include "engine/device/Device.h"
 #include "engine/audio/AudioLayer.h"
+#include "engine/device/Device.h"
 #include "engine/input/InputActions.h"
 #include "engine/io/AssetCatalogue.h"
 #include "engine/net/Net.h"
@@ -22,7 +22,8 @@ void installEngine(App& app) {
   installVr(app);
   installDevice(app);
   auto& clips = app.state<AudioClips>();
-  assets.setResolver("AudioClip", [&clips](const std::string& id) -> Asset* { return clips.find(id); });
+  assets.setResolver("AudioClip",
+                     [&clips](const std::string& id) -> Asset* { return clips.find(id); });
 }
 
 void registerEngineTypes(Registry& r) {

@@ -1,8 +1,8 @@
 // The headless face end to end: the evacvr binary on fixture scene tables.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/Process.h"
 
@@ -17,8 +17,8 @@ const std::string kScenes = EVACVR_TEST_FIXTURES "/headless";
 ProcessResult headless(const TempDir& dir, const std::string& script,
                        std::vector<std::string> extra = {}) {
   dir.write("script.json", script);
-  std::vector<std::string> args = {EVACVR_BINARY, "--headless", "--script", dir.file("script.json"),
-                                   "--scenes", kScenes};
+  std::vector<std::string> args = {EVACVR_BINARY,           "--headless", "--script",
+                                   dir.file("script.json"), "--scenes",   kScenes};
   args.insert(args.end(), extra.begin(), extra.end());
   return runProcess(args);
 }
@@ -74,14 +74,15 @@ TEST(HeadlessCli, CheckScenesReportsAllOrTheFirstError) {
   EXPECT_EQ(ok.out, "all 2 scenes load\n");
   auto bad = runProcess({EVACVR_BINARY, "--check-scenes", "--scenes", kScenes + "/bad"});
   EXPECT_EQ(bad.exitCode, 2);
-  EXPECT_EQ(bad.err, "evacvr: scene 1: " + kScenes +
-                         "/bad/broken.json: node \"Oops\": component NoSuchThing: unknown component type\n");
+  EXPECT_EQ(bad.err,
+            "evacvr: scene 1: " + kScenes +
+                "/bad/broken.json: node \"Oops\": component NoSuchThing: unknown component type\n");
 }
 
 TEST(HeadlessCli, BadArgumentsExitWithTwo) {
-  for (std::vector<std::string> args : {std::vector<std::string>{"--headless"},
-                                        std::vector<std::string>{"--dt", "fast"},
-                                        std::vector<std::string>{"--bogus"}}) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"--headless"}, std::vector<std::string>{"--dt", "fast"},
+        std::vector<std::string>{"--bogus"}}) {
     args.insert(args.begin(), EVACVR_BINARY);
     auto r = runProcess(args);
     EXPECT_EQ(r.exitCode, 2) << args[1];

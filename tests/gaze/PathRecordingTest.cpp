@@ -16,7 +16,8 @@ TEST(PathRecording, JoinsNumbersWithDashesAndKeepsRepeats) {
   auto& gm = w.node("GameManager").addComponent<GameManager>();
   gm.AddArrow(1);
   EXPECT_EQ(evacvr::record(w.app).pathString, "1") << "no leading dash";
-  for (int n : {2, 2, 12, 999}) gm.AddArrow(n);
+  for (int n : {2, 2, 12, 999})
+    gm.AddArrow(n);
   EXPECT_EQ(evacvr::record(w.app).pathString, "1-2-2-12-999");
   EXPECT_EQ(gm.arrow_order, (std::vector<int>{1, 2, 2, 12, 999}));
   EXPECT_EQ(w.logTexts()[0], "Added: 1");
@@ -34,9 +35,12 @@ TEST(PathRecording, AbsentPathTextStartsFresh) {
 TEST(PathRecording, ASecondScenarioContinuesTheTextWithAnEmptyList) {
   World w;
   GameManager* gm = nullptr;
-  auto build = [&](engine::Scene& s) { gm = &s.createNode("GameManager").addComponent<GameManager>(); };
+  auto build = [&](engine::Scene& s) {
+    gm = &s.createNode("GameManager").addComponent<GameManager>();
+  };
   w.useSceneBuilders({build, build});
-  for (int n : {1, 2, 999}) gm->AddArrow(n);
+  for (int n : {1, 2, 999})
+    gm->AddArrow(n);
   w.app.scenes().requestLoad(1);
   w.frames(1);
   EXPECT_TRUE(gm->arrow_order.empty());
@@ -50,7 +54,8 @@ TEST(PathRecording, PrintAllListsPositionsFromOne) {
   auto& gm = w.node("GameManager").addComponent<GameManager>();
   gm.PrintAll();
   EXPECT_EQ(w.logTexts(), std::vector<std::string>{"Full arrow order:"});
-  for (int n : {5, 8, 12}) gm.AddArrow(n);
+  for (int n : {5, 8, 12})
+    gm.AddArrow(n);
   w.clearLog();
   gm.PrintAll();
   EXPECT_EQ(w.logTexts(), (std::vector<std::string>{"Full arrow order:", "1: 5", "2: 8", "3: 12"}));

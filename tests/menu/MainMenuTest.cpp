@@ -33,7 +33,8 @@ struct Menu {
   MainMenu* menu = nullptr;
   std::map<std::string, engine::Toggle*> toggles;
 
-  engine::Toggle* toggle(engine::ToggleGroup& g, const std::string& name, const std::string& label) {
+  engine::Toggle* toggle(engine::ToggleGroup& g, const std::string& name,
+                         const std::string& label) {
     auto& n = w.node(name, &g.node());
     auto& t = n.addComponent<engine::Toggle>();
     t.setGroup(&g);
@@ -51,12 +52,16 @@ struct Menu {
     auto& langs = w.node("Languages").addComponent<engine::ToggleGroup>();
     auto& countries = w.node("Countries").addComponent<engine::ToggleGroup>();
     auto& disorder = w.node("Disorder").addComponent<engine::ToggleGroup>();
-    for (auto& g : {&langs, &countries, &disorder}) g->allowSwitchOff = true;
+    for (auto& g : {&langs, &countries, &disorder})
+      g->allowSwitchOff = true;
     const char* langNames[] = {"EN_Lang", "GR_Lang", "SPA_LANG", "GER_LANG", "POR_LANG"};
-    for (int i = 0; i < 5; ++i) toggle(langs, langNames[i], evacvr::kLanguages[i]);
+    for (int i = 0; i < 5; ++i)
+      toggle(langs, langNames[i], evacvr::kLanguages[i]);
     const char* countryNames[] = {"CY", "SPA", "POR", "IRE", "GER", "OTH_EU", "OTH_NON_EU"};
-    const char* countryTexts[] = {"Cyprus", "Spain", "Portugal", "Ireland", "Germany", "Other EU", "Other non-EU"};
-    for (int i = 0; i < 7; ++i) toggle(countries, countryNames[i], countryTexts[i]);
+    const char* countryTexts[] = {"Cyprus",  "Spain",    "Portugal",    "Ireland",
+                                  "Germany", "Other EU", "Other non-EU"};
+    for (int i = 0; i < 7; ++i)
+      toggle(countries, countryNames[i], countryTexts[i]);
     toggle(disorder, "VS_YES", "Yes");
     toggle(disorder, "VS_NO", "No");
 
@@ -70,10 +75,14 @@ struct Menu {
     menu->Language_ToggleGroup = &langs;
     menu->Country_ToggleGroup = &countries;
     menu->VisionDisorder_ToggleGroup = &disorder;
-    engine::Toggle** langFields[] = {&menu->EN_Lang, &menu->GR_Lang, &menu->SPA_LANG, &menu->GER_LANG, &menu->POR_LANG};
-    for (int i = 0; i < 5; ++i) *langFields[i] = toggles[langNames[i]];
-    engine::Toggle** countryFields[] = {&menu->CY, &menu->SPA, &menu->POR, &menu->IRE, &menu->GER, &menu->OTH_EU, &menu->OTH_NON_EU};
-    for (int i = 0; i < 7; ++i) *countryFields[i] = toggles[countryNames[i]];
+    engine::Toggle** langFields[] = {&menu->EN_Lang, &menu->GR_Lang, &menu->SPA_LANG,
+                                     &menu->GER_LANG, &menu->POR_LANG};
+    for (int i = 0; i < 5; ++i)
+      *langFields[i] = toggles[langNames[i]];
+    engine::Toggle** countryFields[] = {&menu->CY,  &menu->SPA,    &menu->POR,       &menu->IRE,
+                                        &menu->GER, &menu->OTH_EU, &menu->OTH_NON_EU};
+    for (int i = 0; i < 7; ++i)
+      *countryFields[i] = toggles[countryNames[i]];
     menu->VS_YES = toggles["VS_YES"];
     menu->VS_NO = toggles["VS_NO"];
     struct P {
@@ -116,8 +125,9 @@ TEST(MainMenu, SubmitStoresTheChosenLabelText) {
   EXPECT_EQ(m.record().Language, "Greek");
   EXPECT_EQ(m.record().Country, "Germany");
   EXPECT_EQ(m.record().VisionDisorder, "No");
-  EXPECT_EQ(m.w.logTexts(), (std::vector<std::string>{"Selected option: Greek", "Selected option: Germany",
-                                                      "Selected option: No"}));
+  EXPECT_EQ(m.w.logTexts(),
+            (std::vector<std::string>{"Selected option: Greek", "Selected option: Germany",
+                                      "Selected option: No"}));
 }
 
 TEST(MainMenu, NothingSelectedOrNoLabelLeavesTheRecord) {
@@ -126,11 +136,13 @@ TEST(MainMenu, NothingSelectedOrNoLabelLeavesTheRecord) {
   m.menu->Submit_Language();
   EXPECT_EQ(m.record().Country, "Spain");
   EXPECT_EQ(m.record().Language, std::nullopt);
-  EXPECT_EQ(m.w.logTexts(), (std::vector<std::string>{"No option selected!", "No option selected!"}));
+  EXPECT_EQ(m.w.logTexts(),
+            (std::vector<std::string>{"No option selected!", "No option selected!"}));
   EXPECT_EQ(m.w.logEntries()[0].level, engine::LogLevel::Info);
 
   m.w.clearLog();
-  auto& bare = m.w.node("Bare", &m.menu->Country_ToggleGroup->node()).addComponent<engine::Toggle>();
+  auto& bare =
+      m.w.node("Bare", &m.menu->Country_ToggleGroup->node()).addComponent<engine::Toggle>();
   bare.setGroup(m.menu->Country_ToggleGroup);
   m.toggles["CY"]->setIsOnWithoutNotify(false);
   bare.setIsOn(true);
@@ -157,7 +169,8 @@ TEST(MainMenu, UpdateTogglesFollowsTheTableAndLeavesUnmatchedFieldsAlone) {
     m.toggles["VS_YES"]->setIsOnWithoutNotify(true);
     int events = 0;
     std::vector<engine::Connection> watch;
-    for (auto& [_, t] : m.toggles) watch.push_back(t->onValueChanged.connect([&](bool) { ++events; }));
+    for (auto& [_, t] : m.toggles)
+      watch.push_back(t->onValueChanged.connect([&](bool) { ++events; }));
     m.record().Language = c.language;
     m.record().Country = c.country;
     m.record().VisionDisorder = c.disorder;
@@ -169,8 +182,9 @@ TEST(MainMenu, UpdateTogglesFollowsTheTableAndLeavesUnmatchedFieldsAlone) {
 
 TEST(MainMenu, ReopensAtTheScenarioPanelInOrder) {
   Menu m([](evacvr::ParticipantRecord& r) { r.lastMenu = "Scenarios"; });
-  EXPECT_EQ(m.panelEvents, (std::vector<std::string>{"WelcomePanel off", "MainMenu_Panel on", "menu_buttons off",
-                                                     "Scenarios_Panel on", "sc1 on", "sc2 on", "sc3 on"}));
+  EXPECT_EQ(m.panelEvents,
+            (std::vector<std::string>{"WelcomePanel off", "MainMenu_Panel on", "menu_buttons off",
+                                      "Scenarios_Panel on", "sc1 on", "sc2 on", "sc3 on"}));
   Menu fresh;
   EXPECT_TRUE(fresh.panelEvents.empty()) << "\"Main\" leaves the scene's panels as they are";
 }

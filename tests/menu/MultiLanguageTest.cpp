@@ -35,8 +35,11 @@ TEST(MultilanguageText, ShowsTheWordingOfTheLanguageOnActivation) {
   struct Case {
     evacvr::Text language;
     const char* shown;
-  } cases[] = {{"Spanish", "Comenzar"}, {"Greek", "Έναρξη"}, {"German", ""},
-               {"english", "authored"}, {std::nullopt, "authored"}};
+  } cases[] = {{"Spanish", "Comenzar"},
+               {"Greek", "Έναρξη"},
+               {"German", ""},
+               {"english", "authored"},
+               {std::nullopt, "authored"}};
   for (const auto& c : cases) {
     Label l(c.language);
     l.panel->setActive(true);
