@@ -4,6 +4,8 @@
     python3 tools/gen_scenes.py            # from the repository root; rewrites the files
     python3 tools/gen_scenes.py --check    # exits 1 when a committed file differs
 
+Re-run it after the engine gains its camera component: the stand-ins then carry one.
+
 Outputs: scenes/menu.json (index 0), scenes/thanks.json (4), scenes/build.json, and, while the
 VR scenes are not built yet, a stand-in for each of scenes/tutorial.json, evacuation.json and
 reflection.json (written only when the file is missing or still a stand-in, so a real scene is
@@ -232,13 +234,14 @@ def username_panel():
 def details_panel():
     countries, after = toggle_list("Country_ToggleGroup", COUNTRIES, 230)
     names = [n for n, _ in DISORDER]
-    disorder = [toggle(n, v, "VisionDisorder_ToggleGroup", names, half_row(after + 140, 100, side))
+    disorder = [toggle(n, v, "VisionDisorder_ToggleGroup", names, half_row(after + 200, 100, side))
                 for (n, v), side in zip(DISORDER, ("left", "right"))]
     return panel("Details_Panel", [
         label("CountryTitle", "menu.country.title", row(110, 100), "heading", "title"),
         node("Country_ToggleGroup", [fill(), {"type": "ToggleGroup", "allowSwitchOff": False}],
              countries),
-        label("DisorderTitle", "menu.disorder.title", row(after + 30, 100), "heading", "title"),
+        # Two lines' room: the question runs long in some languages.
+        label("DisorderTitle", "menu.disorder.title", row(after + 30, 160), "heading", "title"),
         node("VisionDisorder_ToggleGroup",
              [fill(), {"type": "ToggleGroup", "allowSwitchOff": False}], disorder),
         button("Details_Back", "button.back", go("Details_Panel", "Username_Panel"),
@@ -392,6 +395,8 @@ def thanks_scene():
 
 
 def stand_in_scene():
+    # The head draws the view only where the engine has a camera component to draw it with.
+    has_camera = (ROOT / "engine" / "render" / "Camera.h").exists()
     sign_size = [1000, 400, 0]
     sign = node("Sign", [{"type": "Canvas", "renderMode": "WorldSpace", "size": sign_size},
                          {"type": "Image", "color": COLOURS["column"]}], [
@@ -399,7 +404,7 @@ def stand_in_scene():
                                      "MiddleCenter"), localised("placeholder.preparing")])])
     sign["position"] = [0, 1.6, 3]
     sign["scale"] = [0.002, 0.002, 0.002]
-    head = node("Head", [{"type": "GazePointer"}])
+    head = node("Head", [{"type": "GazePointer"}] + ([{"type": "Camera"}] if has_camera else []))
     head["tag"] = "MainCamera"
     head["position"] = [0, 1.6, 0]
     floor = node("Floor", [{"type": "BoxCollider", "size": [20, 0.1, 20]}])
