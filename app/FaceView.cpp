@@ -1,0 +1,57 @@
+#include "app/FaceView.h"
+
+#include <algorithm>
+
+#include "app/DesktopVrRuntime.h"
+#include "app/ViewerChooser.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/vr/GazePointer.h"
+#include "engine/vr/VrRuntime.h"
+
+namespace evacvr {
+
+namespace {
+
+constexpr float kReticleEaseSeconds = 0.15f;
+
+bool gazingAtInteractive(engine::App& app) {
+  engine::Scene* scene = app.scenes().current();
+  if (!scene) return false;
+  engine::Camera* cam = engine::Camera::main(*scene);
+  auto* pointer = cam ? cam->node().getComponent<engine::GazePointer>() : nullptr;
+  if (!pointer) pointer = scene->findComponent<engine::GazePointer>();
+  return pointer && pointer->isActiveAndEnabled() && pointer->isGazingAtInteractive();
+}
+
+}  // namespace
+
+engine::gl::ViewOptions viewOptionsFor(engine::App& app, float dt, int width, int height) {
+  engine::gl::ViewOptions view;
+  engine::VrRuntime* runtime = engine::vrRuntime(app);
+  if (auto* desktop = dynamic_cast<DesktopVrRuntime*>(runtime); desktop && desktop->chooserOpen())
+    view.overlay = chooserItems(width, height);
+  if (!runtime || !runtime->isRunning()) return view;
+  engine::gl::StereoView stereo;
+  if (auto* desktop = dynamic_cast<DesktopVrRuntime*>(runtime)) {
+    const ViewerProfile& p = desktop->profile();
+    stereo.ipd = p.interpupillaryDistance;
+    stereo.fieldOfView = p.fieldOfView;
+    stereo.k1 = p.k1;
+    stereo.k2 = p.k2;
+  }
+  ReticleState& reticle = app.state<ReticleState>();
+  const float target = gazingAtInteractive(app) ? 1.0f : 0.0f;
+  if (dt <= 0) {
+    reticle.grow = target;
+  } else {
+    const float step = dt / kReticleEaseSeconds;
+    reticle.grow = target > reticle.grow ? std::min(target, reticle.grow + step)
+                                         : std::max(target, reticle.grow - step);
+  }
+  stereo.reticleGrow = reticle.grow;
+  view.stereo = stereo;
+  return view;
+}
+
+}  // namespace evacvr

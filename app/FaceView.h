@@ -1,0 +1,18 @@
+#pragma once
+// How the windowed face and screenshots look at the current scene: one flat view, or the stereo
+// pair when the VR runtime runs, with the viewer profile's eyes and lenses and the reticle's state.
+
+#include "engine/core/App.h"
+#include "engine/gl/Renderer.h"
+
+namespace evacvr {
+
+// Reticle growth, easing toward 1 while the gaze rests on something interactive.
+struct ReticleState {
+  float grow = 0;
+};
+
+// The view for this frame of width x height pixels; dt eases the reticle (0 snaps it).
+engine::gl::ViewOptions viewOptionsFor(engine::App& app, float dt, int width, int height);
+
+}  // namespace evacvr

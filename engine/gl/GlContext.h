@@ -1,0 +1,31 @@
+#pragma once
+// An OpenGL 3.3 core context on a hidden SDL window, for drawing without a display (screenshots,
+// tests, benchmarks). It prefers SDL's offscreen video driver (EGL) and falls back to the default
+// driver. Made current on creation.
+
+#include <string>
+
+namespace engine::gl {
+
+class GlContext {
+ public:
+  GlContext() = default;
+  ~GlContext();
+  GlContext(const GlContext&) = delete;
+  GlContext& operator=(const GlContext&) = delete;
+
+  // False and `error` when no context can be made.
+  bool create(std::string& error);
+  bool valid() const { return context_ != nullptr; }
+  void makeCurrent();
+
+ private:
+  void* window_ = nullptr;   // SDL_Window*
+  void* context_ = nullptr;  // SDL_GLContext
+  bool ownsVideo_ = false;
+};
+
+// Asks SDL for a 3.3 core context with depth on the next window made.
+void requestGlAttributes();
+
+}  // namespace engine::gl

@@ -1,0 +1,756 @@
+#include "engine/gl/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "engine/core/Scene.h"
+#include "engine/gl/Font.h"
+#include "engine/gl/MeshData.h"
+#include "engine/gl/Shaders.h"
+#include "engine/gl/ViewerOverlay.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+
+namespace engine::gl {
+
+namespace {
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0, instances = 0;
+  GLsizei indexCount = 0;
+  std::int64_t triangles = 0;
+};
+
+struct GpuTexture {
+  GLuint texture = 0;
+  std::uint64_t revision = 0;
+  int width = 0, height = 0;
+  GLuint fbo = 0, depth = 0;  // render textures only
+};
+
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> locations;
+  GLint at(const char* name) {
+    auto it = locations.find(name);
+    if (it != locations.end()) return it->second;
+    return locations[name] = glGetUniformLocation(id, name);
+  }
+};
+
+// Where a view is seen from.
+struct Eye {
+  glm::vec3 position{0};
+  glm::quat rotation{1, 0, 0, 0};
+  float fieldOfView = 60, nearClip = 0.05f, farClip = 1000;
+  glm::vec4 clear{0, 0, 0, 1};
+};
+
+struct Batch {
+  MeshKind mesh;
+  const Material* material;
+  std::vector<glm::mat4> models;
+};
+
+struct TransparentItem {
+  MeshKind mesh;
+  const Material* material;
+  glm::mat4 model;
+};
+
+// The scene reduced to what drawing needs, gathered once per frame and shared by every view.
+struct FrameData {
+  std::vector<Batch> opaque;
+  std::vector<TransparentItem> transparent;
+  std::vector<glm::vec4> lightPos, lightColor, lightDir;
+};
+
+bool transparentMaterial(const Material* m) {
+  return m && m->shading == Shading::Transparent;
+}
+
+std::string glslHeader() {
+  const auto* v = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+  const bool es = v && std::string(v).find("ES") != std::string::npos;
+  return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+            : "#version 330 core\n";
+}
+
+GLuint compile(GLenum kind, const std::string& source, std::string& error) {
+  GLuint s = glCreateShader(kind);
+  const char* text = source.c_str();
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader did not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+bool link(Program& p, const char* vertex, const char* fragment, std::string& error) {
+  const std::string header = glslHeader();
+  GLuint vs = compile(GL_VERTEX_SHADER, header + vertex, error);
+  if (!vs) return false;
+  GLuint fs = compile(GL_FRAGMENT_SHADER, header + fragment, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return false;
+  }
+  p.id = glCreateProgram();
+  glAttachShader(p.id, vs);
+  glAttachShader(p.id, fs);
+  glLinkProgram(p.id);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+    error = std::string("shaders did not link: ") + log;
+    return false;
+  }
+  return true;
+}
+
+GpuMesh upload(const MeshData& data) {
+  GpuMesh m;
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  const GLsizei stride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(6 * sizeof(float)));
+  glGenBuffers(1, &m.ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &m.instances);
+  glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+  for (int i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(3 + i);
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                          reinterpret_cast<void*>(i * sizeof(glm::vec4)));
+    glVertexAttribDivisor(3 + i, 1);
+  }
+  glBindVertexArray(0);
+  m.indexCount = static_cast<GLsizei>(data.indices.size());
+  m.triangles = static_cast<std::int64_t>(data.triangleCount());
+  return m;
+}
+
+glm::mat4 viewProjection(const Eye& e, float aspect) {
+  const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(e.fieldOfView), aspect,
+                                               std::max(e.nearClip, 1e-4f), e.farClip);
+  const glm::mat4 pose = glm::translate(glm::mat4(1), e.position) * glm::mat4_cast(e.rotation);
+  return proj * glm::inverse(pose);
+}
+
+Eye eyeOf(const Camera& c) {
+  Eye e;
+  e.position = c.node().position();
+  e.rotation = c.node().rotation();
+  e.fieldOfView = c.fieldOfView;
+  e.nearClip = c.nearClip;
+  e.farClip = c.farClip;
+  e.clear = c.clearColor;
+  return e;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  explicit Impl(App& a) : app(a) {}
+
+  App& app;
+  bool ready = false;
+  Program mesh, ui, distort;
+  std::array<GpuMesh, kMeshKindCount> meshes{};
+  GLuint uiVao = 0, uiVbo = 0;
+  std::unordered_map<const Texture*, GpuTexture> textures;
+  Font font;
+  Texture dot, ring, gear, close, white;
+  Material defaultMaterial;
+  std::vector<UiSource> uiSources;
+  std::array<OffscreenTarget, 2> eyes;
+  std::set<std::string> warned;
+  RenderStats counts;
+
+  void warnOnce(const std::string& text) {
+    if (warned.insert(text).second) app.log.warning(text);
+  }
+
+  // Textures ----------------------------------------------------------------------------------
+  GpuTexture& gpu(const Texture& t) {
+    GpuTexture& g = textures[&t];
+    const bool target = dynamic_cast<const RenderTexture*>(&t) != nullptr;
+    if (g.texture && g.revision == t.revision && g.width == t.width && g.height == t.height)
+      return g;
+    if (!g.texture) glGenTextures(1, &g.texture);
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    const int w = std::max(t.width, 1), h = std::max(t.height, 1);
+    const bool hasPixels = t.pixels.size() == static_cast<std::size_t>(w) * h * 4;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 hasPixels && !target ? t.pixels.data() : nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (target) {
+      if (!g.fbo) glGenFramebuffers(1, &g.fbo);
+      if (!g.depth) glGenRenderbuffers(1, &g.depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+      glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.texture, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    }
+    g.revision = t.revision;
+    g.width = t.width;
+    g.height = t.height;
+    return g;
+  }
+
+  // Binds a texture to unit 0; whether its rows are stored bottom-up (drawn by the GPU).
+  bool bind(const Texture& t) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gpu(t).texture);
+    return dynamic_cast<const RenderTexture*>(&t) != nullptr;
+  }
+
+  // Gathering ---------------------------------------------------------------------------------
+  // Near boxes first, so the depth test rejects what they hide before it is shaded.
+  static void sortNearFirst(FrameData& f, glm::vec3 from) {
+    for (Batch& b : f.opaque) {
+      auto d = [from](const glm::mat4& m) {
+        const glm::vec3 p(m[3]);
+        return glm::dot(p - from, p - from);
+      };
+      std::sort(b.models.begin(), b.models.end(),
+                [&d](const glm::mat4& a, const glm::mat4& c) { return d(a) < d(c); });
+    }
+  }
+
+  FrameData gather(Scene& scene) {
+    FrameData f;
+    std::map<std::pair<int, const Material*>, std::size_t> index;
+    for (MeshRenderer* r : scene.findComponents<MeshRenderer>()) {
+      if (!r->enabled()) continue;
+      auto kind = meshKindNamed(r->mesh);
+      if (!kind) {
+        warnOnce("MeshRenderer on " + r->node().path() + ": unknown mesh \"" + r->mesh + "\"");
+        continue;
+      }
+      const Material* m = r->material ? r->material : &defaultMaterial;
+      const glm::mat4 model = r->node().localToWorld();
+      if (transparentMaterial(m)) {
+        f.transparent.push_back({*kind, m, model});
+        continue;
+      }
+      auto key = std::make_pair(static_cast<int>(*kind), m);
+      auto it = index.find(key);
+      if (it == index.end()) {
+        it = index.emplace(key, f.opaque.size()).first;
+        f.opaque.push_back({*kind, m, {}});
+      }
+      f.opaque[it->second].models.push_back(model);
+    }
+    for (Light* l : scene.findComponents<Light>()) {
+      if (!l->enabled()) continue;
+      auto kind = l->kind();
+      if (!kind) {
+        warnOnce("Light on " + l->node().path() + ": unknown type \"" + l->type + "\"");
+        continue;
+      }
+      if (static_cast<int>(f.lightPos.size()) >= shaders::kMaxLights) {
+        warnOnce("more than " + std::to_string(shaders::kMaxLights) +
+                 " lights; the rest are not drawn");
+        break;
+      }
+      const glm::vec3 c = glm::vec3(l->color) * std::max(l->intensity, 0.0f);
+      const float cone = std::cos(glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f));
+      f.lightPos.emplace_back(l->node().position(), std::max(l->range, 1e-3f));
+      f.lightColor.emplace_back(c, static_cast<float>(*kind));
+      f.lightDir.emplace_back(glm::normalize(l->node().forward()), cone);
+    }
+    return f;
+  }
+
+  std::vector<UiItem> uiItems(Scene* scene, glm::vec2 size) {
+    UiDrawList list;
+    if (!scene) return {};
+    for (auto& source : uiSources)
+      source(*scene, size, list);
+    if (auto* shared = app.find<UiSourceList>())
+      for (auto& source : shared->sources)
+        source(*scene, size, list);
+    return std::move(list.items);
+  }
+
+  // Drawing -----------------------------------------------------------------------------------
+  void setMaterial(const Material& m) {
+    glUniform4fv(mesh.at("uColor"), 1, glm::value_ptr(m.color));
+    glUniform1i(mesh.at("uLit"), m.shading == Shading::Lit ? 1 : 0);
+    glUniform1f(mesh.at("uEmission"), m.emission);
+    const bool tex = m.mainTexture && m.mainTexture->width > 0;
+    glUniform1i(mesh.at("uHasTex"), tex ? 1 : 0);
+    if (tex) glUniform1i(mesh.at("uFlipV"), bind(*m.mainTexture) ? 0 : 1);
+  }
+
+  void drawInstances(MeshKind kind, const glm::mat4* models, std::size_t count) {
+    GpuMesh& g = meshes[static_cast<std::size_t>(kind)];
+    // Closed meshes never show their inside; planes and quads stay two-sided.
+    if (kind == MeshKind::Plane || kind == MeshKind::Quad)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(glm::mat4)), models,
+                 GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    counts.drawCalls += 1;
+    counts.triangles += g.triangles * static_cast<std::int64_t>(count);
+  }
+
+  void drawMeshes(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
+    glUseProgram(mesh.id);
+    glUniformMatrix4fv(mesh.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform3fv(mesh.at("uCamPos"), 1, glm::value_ptr(eye.position));
+    const glm::vec3 ambient = app.state<RenderSettings>().ambientColor;
+    glUniform3fv(mesh.at("uAmbient"), 1, glm::value_ptr(ambient));
+    const auto n = static_cast<GLsizei>(f.lightPos.size());
+    glUniform1i(mesh.at("uLightCount"), n);
+    if (n > 0) {
+      glUniform4fv(mesh.at("uLightPos"), n, glm::value_ptr(f.lightPos[0]));
+      glUniform4fv(mesh.at("uLightColor"), n, glm::value_ptr(f.lightColor[0]));
+      glUniform4fv(mesh.at("uLightDir"), n, glm::value_ptr(f.lightDir[0]));
+    }
+    glUniform1i(mesh.at("uTex"), 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    for (const Batch& b : f.opaque) {
+      setMaterial(*b.material);
+      drawInstances(b.mesh, b.models.data(), b.models.size());
+    }
+    glDisable(GL_CULL_FACE);
+    if (f.transparent.empty()) return;
+    // Back to front, so that what is behind shows through.
+    std::vector<std::pair<float, const TransparentItem*>> order;
+    for (const auto& t : f.transparent) {
+      const glm::vec3 p(t.model[3]);
+      order.emplace_back(glm::dot(p - eye.position, p - eye.position), &t);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const auto& [d, t] : order) {
+      setMaterial(*t->material);
+      drawInstances(t->mesh, &t->model, 1);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+  }
+
+  // A textured or plain quad list in the UI program; `vertices` holds x, y, u, v per vertex.
+  void drawUiTriangles(const std::vector<float>& vertices) {
+    if (vertices.empty()) return;
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / 4));
+    counts.drawCalls += 1;
+    counts.triangles += static_cast<std::int64_t>(vertices.size() / 12);
+  }
+
+  static void pushQuad(std::vector<float>& v, glm::vec4 r, glm::vec4 uv, bool bottomUp) {
+    float t0 = uv.y, t1 = uv.y + uv.w;  // t at the rect's top and bottom edges
+    if (bottomUp) {
+      t0 = 1 - t0;
+      t1 = 1 - t1;
+    }
+    const float x0 = r.x, y0 = r.y, x1 = r.x + r.z, y1 = r.y + r.w;
+    const float u0 = uv.x, u1 = uv.x + uv.z;
+    v.insert(v.end(), {x0, y0, u0, t1, x1, y0, u1, t1, x1, y1, u1, t0,  //
+                       x0, y0, u0, t1, x1, y1, u1, t0, x0, y1, u0, t0});
+  }
+
+  void drawUiItem(const UiItem& item, const glm::mat4& projection) {
+    const glm::mat4 mvp = projection * item.model;
+    glUniformMatrix4fv(ui.at("uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniform4fv(ui.at("uColor"), 1, glm::value_ptr(item.color));
+    std::vector<float> v;
+    if (!item.text.empty()) {
+      glUniform1i(ui.at("uHasTex"), 1);
+      bind(font.atlas());
+      for (const GlyphQuad& q : font.layout(item.text, item.fontSize, item.rect, item.align))
+        pushQuad(v, q.rect, q.uv, false);
+      drawUiTriangles(v);
+      return;
+    }
+    glm::vec4 r = item.rect;
+    bool bottomUp = false;
+    const bool tex = item.texture && item.texture->width > 0;
+    if (tex) bottomUp = bind(*item.texture);
+    glUniform1i(ui.at("uHasTex"), tex ? 1 : 0);
+    if (item.preserveAspect && tex && item.uv.w > 0 && r.w > 0) {
+      const float aspect = (item.texture->width * item.uv.z) / (item.texture->height * item.uv.w);
+      if (r.z / r.w > aspect) {
+        const float w = r.w * aspect;
+        r = {r.x + (r.z - w) * 0.5f, r.y, w, r.w};
+      } else {
+        const float h = r.z / aspect;
+        r = {r.x, r.y + (r.w - h) * 0.5f, r.z, h};
+      }
+    }
+    pushQuad(v, r, item.uv, bottomUp);
+    drawUiTriangles(v);
+  }
+
+  void beginUi(bool depthTested) {
+    glUseProgram(ui.id);
+    glUniform1i(ui.at("uTex"), 0);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (depthTested)
+      glEnable(GL_DEPTH_TEST);
+    else
+      glDisable(GL_DEPTH_TEST);
+  }
+
+  void drawUi(const std::vector<UiItem>& items, UiSpace space, const glm::mat4& projection) {
+    beginUi(space == UiSpace::World);
+    for (const UiItem& item : items)
+      if (item.space == space) drawUiItem(item, projection);
+    glDepthMask(GL_TRUE);
+  }
+
+  // One view of the scene into the bound framebuffer: meshes, world-space UI, then screen UI.
+  void drawView(Scene* scene, const FrameData& f, const Eye* eye, int w, int h, bool screenUi) {
+    glViewport(0, 0, w, h);
+    const glm::vec4 clear = eye ? eye->clear : glm::vec4(0, 0, 0, 1);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const std::vector<UiItem> items = uiItems(scene, {w, h});
+    if (eye) {
+      const glm::mat4 vp = viewProjection(*eye, static_cast<float>(w) / std::max(h, 1));
+      drawMeshes(f, *eye, vp);
+      drawUi(items, UiSpace::World, vp);
+    }
+    if (screenUi) drawUi(items, UiSpace::Screen, glm::ortho(0.0f, float(w), 0.0f, float(h)));
+  }
+
+  void renderTargets(Scene& scene, const FrameData& f) {
+    for (Camera* c : scene.findComponents<Camera>()) {
+      if (!c->targetTexture || !c->consumeRenderRequest()) continue;
+      RenderTexture& rt = *c->targetTexture;
+      if (rt.width <= 0 || rt.height <= 0) {
+        warnOnce("Camera on " + c->node().path() + ": target texture has no size");
+        continue;
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, gpu(rt).fbo);
+      const Eye eye = eyeOf(*c);
+      drawView(&scene, f, &eye, rt.width, rt.height, false);
+    }
+  }
+
+  void drawStereo(Scene* scene, const FrameData& f, const Camera* head, int w, int h, GLuint target,
+                  const StereoView& sv) {
+    const int eyeW = std::max(w / 2, 1);
+    for (int i = 0; i < 2; ++i) {
+      OffscreenTarget& t = eyes[static_cast<std::size_t>(i)];
+      if (t.width() != eyeW || t.height() != h) {
+        std::string error;
+        t.release();
+        if (!t.create(eyeW, h, error)) {
+          warnOnce(error);
+          return;
+        }
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer());
+      if (head) {
+        Eye e = eyeOf(*head);
+        e.fieldOfView = sv.fieldOfView;
+        e.position += head->node().right() * (sv.ipd * 0.5f * (i == 0 ? -1.0f : 1.0f));
+        drawView(scene, f, &e, eyeW, h, true);
+      } else {
+        drawView(scene, f, nullptr, eyeW, h, true);
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(distort.id);
+    glUniform1i(distort.at("uTex"), 0);
+    glUniform2f(distort.at("uK"), sv.k1, sv.k2);
+    glUniform1f(distort.at("uAspect"), static_cast<float>(eyeW) / std::max(h, 1));
+    glActiveTexture(GL_TEXTURE0);
+    for (int i = 0; i < 2; ++i) {
+      glViewport(i * eyeW, 0, eyeW, h);
+      const glm::mat4 mvp = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f);
+      glUniformMatrix4fv(distort.at("uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
+      glBindTexture(GL_TEXTURE_2D, eyeTexture(i));
+      std::vector<float> v{0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0, 1};
+      drawUiTriangles(v);
+    }
+    glViewport(0, 0, w, h);
+    drawViewerOverlay(w, h, eyeW, sv);
+  }
+
+  GLuint eyeTexture(int i) {
+    GLint tex = 0;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, eyes[static_cast<std::size_t>(i)].framebuffer());
+    glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &tex);
+    return static_cast<GLuint>(tex);
+  }
+
+  void overlayImage(const Texture& t, glm::vec4 rect, glm::vec4 color, const glm::mat4& proj) {
+    UiItem item;
+    item.texture = &t;
+    item.rect = rect;
+    item.color = color;
+    drawUiItem(item, proj);
+  }
+
+  void drawViewerOverlay(int w, int h, int eyeW, const StereoView& sv) {
+    const glm::mat4 proj = glm::ortho(0.0f, float(w), 0.0f, float(h));
+    beginUi(false);
+    if (sv.reticle) {
+      const float s = reticleSize(h, sv.reticleGrow);
+      const Texture& pic = sv.reticleGrow > 0 ? ring : dot;
+      for (int i = 0; i < 2; ++i) {
+        const float cx = eyeW * (i + 0.5f), cy = h * 0.5f;
+        overlayImage(pic, {cx - s / 2, cy - s / 2, s, s}, {1, 1, 1, 0.95f}, proj);
+      }
+    }
+    if (sv.viewerButtons) {
+      const ViewerLayout l = viewerLayout(w, h);
+      overlayImage(white, l.divider, {1, 1, 1, 0.6f}, proj);
+      overlayImage(close, l.close, {1, 1, 1, 0.9f}, proj);
+      overlayImage(gear, l.gear, {1, 1, 1, 0.9f}, proj);
+    }
+    glDepthMask(GL_TRUE);
+  }
+
+  void drawStats(int w, int h) {
+    const RenderStats& last = app.state<RenderStats>();
+    char text[160];
+    std::snprintf(text, sizeof text, "%.1f ms   %d draw calls   %lld triangles", last.frameMs,
+                  counts.drawCalls, static_cast<long long>(counts.triangles));
+    const float size = std::max(12.0f, h / 40.0f);
+    const float width = font.lineWidth(text, size) + size;
+    const glm::mat4 proj = glm::ortho(0.0f, float(w), 0.0f, float(h));
+    glViewport(0, 0, w, h);
+    beginUi(false);
+    overlayImage(white, {0, h - size * 1.6f, width, size * 1.6f}, {0, 0, 0, 0.6f}, proj);
+    UiItem label;
+    label.text = text;
+    label.fontSize = size;
+    label.rect = {size * 0.5f, h - size * 1.6f, width, size * 1.6f};
+    label.align = {0, 0.5f};
+    label.color = {1, 1, 0.6f, 1};
+    drawUiItem(label, proj);
+    glDepthMask(GL_TRUE);
+  }
+};
+
+Renderer::Renderer(App& app) : impl_(std::make_unique<Impl>(app)) {}
+
+Renderer::~Renderer() = default;
+
+const Font& Renderer::font() const {
+  return impl_->font;
+}
+
+void Renderer::addUiSource(UiSource source) {
+  impl_->uiSources.push_back(std::move(source));
+}
+
+bool Renderer::init(std::string& error) {
+  Impl& m = *impl_;
+  if (m.ready) return true;
+  const int version = epoxy_gl_version();
+  if (version < (epoxy_is_desktop_gl() ? 33 : 30)) {
+    error = "OpenGL 3.3 or OpenGL ES 3.0 is needed; the context offers " +
+            std::to_string(version / 10) + "." + std::to_string(version % 10);
+    return false;
+  }
+  if (!link(m.mesh, shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+  if (!link(m.ui, shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+  if (!link(m.distort, shaders::kUiVertex, shaders::kDistortFragment, error)) return false;
+  for (int k = 0; k < kMeshKindCount; ++k)
+    m.meshes[static_cast<std::size_t>(k)] = upload(makeMesh(static_cast<MeshKind>(k)));
+  glGenVertexArrays(1, &m.uiVao);
+  glBindVertexArray(m.uiVao);
+  glGenBuffers(1, &m.uiVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                        reinterpret_cast<void*>(2 * sizeof(float)));
+  glBindVertexArray(0);
+  if (!m.font.load(kDefaultFontPath, error)) return false;
+  m.dot = makeRingTexture(64, 0);
+  m.ring = makeRingTexture(64, 0.6f);
+  m.gear = makeGearTexture(96);
+  m.close = makeCloseTexture(96);
+  m.white.resize(1, 1);
+  std::fill(m.white.pixels.begin(), m.white.pixels.end(), 255);
+  m.ready = true;
+  return true;
+}
+
+void Renderer::release() {
+  Impl& m = *impl_;
+  if (!m.ready) return;
+  for (GpuMesh& g : m.meshes) {
+    glDeleteVertexArrays(1, &g.vao);
+    GLuint buffers[] = {g.vbo, g.ebo, g.instances};
+    glDeleteBuffers(3, buffers);
+  }
+  for (auto& [t, g] : m.textures) {
+    glDeleteTextures(1, &g.texture);
+    if (g.fbo) glDeleteFramebuffers(1, &g.fbo);
+    if (g.depth) glDeleteRenderbuffers(1, &g.depth);
+  }
+  m.textures.clear();
+  glDeleteVertexArrays(1, &m.uiVao);
+  glDeleteBuffers(1, &m.uiVbo);
+  for (Program* p : {&m.mesh, &m.ui, &m.distort})
+    glDeleteProgram(p->id);
+  for (auto& e : m.eyes)
+    e.release();
+  m.ready = false;
+}
+
+void Renderer::render(Scene* scene, int width, int height, unsigned framebuffer,
+                      const ViewOptions& view) {
+  Impl& m = *impl_;
+  if (!m.ready || width <= 0 || height <= 0) return;
+  m.counts = {};
+  FrameData f;
+  if (scene) {
+    f = m.gather(*scene);
+    m.renderTargets(*scene, f);
+  }
+  const Camera* cam = scene ? Camera::main(*scene) : nullptr;
+  if (cam) m.sortNearFirst(f, cam->node().position());
+  if (view.stereo) {
+    m.drawStereo(scene, f, cam, width, height, framebuffer, *view.stereo);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    Eye eye;
+    if (cam) eye = eyeOf(*cam);
+    m.drawView(scene, f, cam ? &eye : nullptr, width, height, true);
+  }
+  if (!view.overlay.empty()) {
+    glViewport(0, 0, width, height);
+    m.drawUi(view.overlay, UiSpace::Screen, glm::ortho(0.0f, float(width), 0.0f, float(height)));
+  }
+  if (view.stats) m.drawStats(width, height);
+  RenderStats& stats = m.app.state<RenderStats>();
+  stats.drawCalls = m.counts.drawCalls;
+  stats.triangles = m.counts.triangles;
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+// Offscreen target -------------------------------------------------------------------------------
+
+OffscreenTarget::~OffscreenTarget() {
+  // GL objects die with their context; release() frees them earlier when the context is current.
+}
+
+bool OffscreenTarget::create(int width, int height, std::string& error) {
+  release();
+  glGenTextures(1, &color_);
+  glBindTexture(GL_TEXTURE_2D, color_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    error = "offscreen framebuffer of " + std::to_string(width) + "x" + std::to_string(height) +
+            " is not usable";
+    release();
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
+void OffscreenTarget::release() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (color_) glDeleteTextures(1, &color_);
+  if (depth_) glDeleteRenderbuffers(1, &depth_);
+  fbo_ = color_ = depth_ = 0;
+  width_ = height_ = 0;
+}
+
+std::vector<std::uint8_t> OffscreenTarget::read() const {
+  return readFramebuffer(fbo_, width_, height_);
+}
+
+std::vector<std::uint8_t> readFramebuffer(unsigned framebuffer, int width, int height) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL rows run bottom to top; images run top to bottom.
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height / 2; ++y)
+    std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(y * row),
+                     pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                     pixels.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row));
+  return pixels;
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,92 @@
+#pragma once
+// The OpenGL 3.3 backend: draws a scene's meshes, lights, canvases and text into a framebuffer,
+// as one view or as a side-by-side stereo pair with lens distortion, reticle and viewer controls.
+// Shaders stay within what OpenGL ES 3.0 accepts. Every call needs the context that was current
+// at init(); release() must run while it still is.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/App.h"
+#include "engine/gl/UiDrawList.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace engine::gl {
+
+class Font;
+
+// One stereo frame: eyes at the head camera offset by half the interpupillary distance, each eye
+// with a vertical field of view, the two lens coefficients of the barrel distortion, and the
+// reticle's growth (0 at rest, 1 while resting on something interactive).
+struct StereoView {
+  float ipd = 0.064f;
+  float fieldOfView = 60;
+  float k1 = 0.22f, k2 = 0.24f;
+  float reticleGrow = 0;
+  bool reticle = true;
+  bool viewerButtons = true;
+};
+
+struct ViewOptions {
+  std::optional<StereoView> stereo;  // none: one flat view
+  bool stats = false;                // frame time, draw calls and triangles in a corner
+  std::vector<UiItem> overlay;       // over everything, in window pixels (screen space)
+};
+
+class Renderer {
+ public:
+  explicit Renderer(App& app);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Compiles shaders, builds meshes and bakes the font. False and `error` when the context is
+  // not usable.
+  bool init(std::string& error);
+  void release();
+
+  // Adds a producer of UI items (canvases, labels) for every view.
+  void addUiSource(UiSource source);
+
+  // Draws the frame into `framebuffer` (0: the window) of width x height pixels. Cameras with a
+  // target texture that are due draw first. Fills the app's RenderStats.
+  void render(Scene* scene, int width, int height, unsigned framebuffer, const ViewOptions& view);
+
+  const Font& font() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A colour + depth framebuffer to draw into without a window, and read back.
+class OffscreenTarget {
+ public:
+  OffscreenTarget() = default;
+  ~OffscreenTarget();
+  OffscreenTarget(const OffscreenTarget&) = delete;
+  OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+  bool create(int width, int height, std::string& error);
+  void release();
+  unsigned framebuffer() const { return fbo_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // RGBA8 pixels, rows top to bottom.
+  std::vector<std::uint8_t> read() const;
+
+ private:
+  unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+// Reads RGBA8 pixels of the bound read framebuffer, rows top to bottom.
+std::vector<std::uint8_t> readFramebuffer(unsigned framebuffer, int width, int height);
+
+}  // namespace engine::gl

@@ -1,0 +1,133 @@
+#pragma once
+// Shader sources without their version line, so the same text serves OpenGL 3.3 core and
+// OpenGL ES 3.0 (the backend prepends the line that fits the context).
+
+namespace engine::gl::shaders {
+
+inline constexpr int kMaxLights = 40;
+
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  // Exact for rotation and scale (no shear), and far cheaper than an inverse per vertex.
+  mat3 m = mat3(model);
+  vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
+  vUv = aUv;
+  gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uHasTex;
+uniform int uFlipV;
+uniform int uLit;
+uniform float uEmission;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform int uLightCount;
+uniform vec4 uLightPos[40];    // xyz position, w range
+uniform vec4 uLightColor[40];  // rgb colour * intensity, w type (0 directional, 1 point, 2 spot)
+uniform vec4 uLightDir[40];    // xyz direction, w cosine of the half cone
+out vec4 fragColor;
+void main() {
+  vec4 base = uColor;
+  if (uHasTex == 1) {
+    vec2 uv = vUv;
+    if (uFlipV == 1) uv.y = 1.0 - uv.y;
+    base *= texture(uTex, uv);
+  }
+  vec3 rgb = base.rgb;
+  if (uLit == 1) {
+    vec3 n = normalize(vNormal);
+    vec3 toEye = uCamPos - vWorld;
+    if (dot(n, toEye) < 0.0) n = -n;
+    vec3 light = uAmbient;
+    for (int i = 0; i < uLightCount; ++i) {
+      vec3 l;
+      float atten = 1.0;
+      int type = int(uLightColor[i].w + 0.5);
+      if (type == 0) {
+        l = -uLightDir[i].xyz;
+      } else {
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float dist = length(d);
+        l = d / max(dist, 1e-4);
+        float f = clamp(1.0 - (dist * dist) / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);
+        atten = f * f;
+        if (type == 2) {
+          float c = dot(-l, uLightDir[i].xyz);
+          atten *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.2), c);
+        }
+      }
+      light += uLightColor[i].rgb * atten * max(dot(n, l), 0.0);
+    }
+    rgb = base.rgb * light;
+  }
+  rgb += base.rgb * uEmission;
+  fragColor = vec4(rgb, base.a);
+}
+)";
+
+inline constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uMvp;
+out vec2 vUv;
+void main() {
+  vUv = aUv;
+  gl_Position = uMvp * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uHasTex;
+out vec4 fragColor;
+void main() {
+  vec4 c = uColor;
+  if (uHasTex == 1) c *= texture(uTex, vUv);
+  fragColor = c;
+}
+)";
+
+// Barrel distortion of one eye's picture: r = 1 at the eye's horizontal edge.
+inline constexpr const char* kDistortFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec2 uK;
+uniform float uAspect;  // eye width / height
+out vec4 fragColor;
+void main() {
+  vec2 q = (vUv * 2.0 - 1.0) * vec2(1.0, 1.0 / uAspect);
+  float r2 = dot(q, q);
+  float f = (1.0 + uK.x * r2 + uK.y * r2 * r2) / (1.0 + uK.x + uK.y);
+  vec2 s = q * f * vec2(1.0, uAspect) * 0.5 + 0.5;
+  if (s.x < 0.0 || s.x > 1.0 || s.y < 0.0 || s.y > 1.0) {
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+  } else {
+    fragColor = vec4(texture(uTex, s).rgb, 1.0);
+  }
+}
+)";
+
+}  // namespace engine::gl::shaders

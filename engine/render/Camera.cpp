@@ -1,0 +1,33 @@
+#include "engine/render/Camera.h"
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+bool Camera::consumeRenderRequest() {
+  const bool due = renderRequested_ || (renderEveryFrame && isActiveAndEnabled());
+  renderRequested_ = false;
+  return due;
+}
+
+Camera* Camera::main(const Scene& scene) {
+  Camera* found = nullptr;
+  scene.forEachNode([&](Node& n) {
+    if (found || !n.activeInHierarchy() || n.tag != "MainCamera") return;
+    for (Camera* c : n.getComponents<Camera>())
+      if (!found && c->enabled() && !c->targetTexture) found = c;
+  });
+  return found;
+}
+
+void Camera::describe(TypeBuilder<Camera>& b) {
+  b.field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClip", &Camera::nearClip)
+      .field("farClip", &Camera::farClip)
+      .color("clearColor", &Camera::clearColor)
+      .field("targetTexture", &Camera::targetTexture, "RenderTexture")
+      .field("renderEveryFrame", &Camera::renderEveryFrame)
+      .operation("Render", &Camera::Render);
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#include "engine/render/RenderSettings.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+
+void registerRenderTypes(Registry& registry) {
+  registry.add<Camera>("Camera");
+  registry.add<MeshRenderer>("MeshRenderer");
+  registry.add<Light>("Light");
+}
+
+void installRender(App& app) {
+  if (app.find<RenderSettings>()) return;
+  app.emplace<RenderSettings>();
+  app.state<RenderStats>();
+}
+
+}  // namespace engine

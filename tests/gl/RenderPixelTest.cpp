@@ -1,0 +1,273 @@
+// Draws small scenes offscreen and checks what lands on the pixels. A machine without any OpenGL
+// context fails these tests: the renderer is what they are about.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/Screenshot.h"
+#include "engine/Engine.h"
+#include "engine/gl/CanvasUi.h"
+#include "engine/math/Rotation.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/vr/GazePointer.h"
+#include "engine/vr/Vr.h"
+#include "engine/vr/VrRuntime.h"
+#include "tests/support/World.h"
+
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+  glm::vec3 at(int x, int y) const {  // y from the top
+    const auto* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+  }
+  float luma(int x, int y) const { return glm::dot(at(x, y), glm::vec3(0.299f, 0.587f, 0.114f)); }
+  // Pixels in a box brighter than `threshold`.
+  int brightIn(int x0, int y0, int x1, int y1, float threshold) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        n += luma(x, y) > threshold ? 1 : 0;
+    return n;
+  }
+};
+
+constexpr int kW = 320, kH = 180;
+
+// A camera at the origin looking along +z at a cube turned 45 degrees, so that its left and right
+// faces show; a directional light shines from the left.
+struct Fixture {
+  evacvr::test::World world;
+  engine::Material grey, red;
+  engine::Node* camera = nullptr;
+  engine::Node* cube = nullptr;
+  engine::Light* sun = nullptr;
+  engine::Node* overlay = nullptr;
+  engine::Text* label = nullptr;  // world-space, above the cube; empty at first
+  engine::Image* fade = nullptr;  // full-view black image, transparent at first
+
+  Fixture() {
+    engine::installEngine(world.app);
+    engine::installRender(world.app);
+    engine::installVr(world.app);
+    world.app.state<engine::RenderSettings>().ambientColor = {0.1f, 0.1f, 0.1f};
+    grey.color = {0.8f, 0.8f, 0.8f, 1};
+    red.color = {1, 0, 0, 1};
+    red.shading = engine::Shading::Unlit;
+
+    camera = &world.node("Head");
+    camera->tag = "MainCamera";
+    auto& cam = camera->addComponent<engine::Camera>();
+    cam.clearColor = {0.05f, 0.05f, 0.05f, 1};
+
+    cube = &world.node("Cube");
+    cube->setPosition({0, 0, 3});
+    cube->setRotation(engine::math::fromEuler({0, 45, 0}));
+    cube->addComponent<engine::MeshRenderer>().material = &grey;
+
+    auto& lightNode = world.node("Sun");
+    lightNode.setRotation(engine::math::lookRotation({1, 0, 0}));
+    sun = &lightNode.addComponent<engine::Light>();
+    sun->type = "Directional";
+
+    engine::gl::installCanvasUi(world.app);
+    // A world-space label 0.9 m above the cube (1 canvas unit = 1 cm).
+    auto& board = world.node("Board");
+    board.setPosition({0, 0.9f, 3});
+    board.setLocalScale(glm::vec3(0.01f));
+    auto& boardCanvas = board.addComponent<engine::Canvas>();
+    boardCanvas.setMode(engine::RenderMode::WorldSpace);
+    boardCanvas.size = {200, 40, 0};
+    auto& labelNode = world.node("Label", &board);
+    fill(labelNode);
+    label = &labelNode.addComponent<engine::Text>();
+    label->fontSize = 30;
+    label->color = {1, 1, 1, 1};
+    label->setAlign(engine::TextAlignment::MiddleCenter);
+    // A full-view image on a screen-space canvas, the way a scene fades out.
+    auto& hud = world.node("Hud");
+    hud.addComponent<engine::Canvas>();
+    auto& fadeNode = world.node("Fade", &hud);
+    fill(fadeNode);
+    fade = &fadeNode.addComponent<engine::Image>();
+    fade->color = {0, 0, 0, 0};
+  }
+
+  static void fill(engine::Node& n) {
+    auto& rt = n.addComponent<engine::RectTransform>();
+    rt.setAnchors({0, 0}, {1, 1});
+    rt.setOffsets({0, 0}, {0, 0});
+  }
+
+  void addOverlay() {
+    overlay = &world.node("Overlay", camera);
+    overlay->setLocalPosition({0, 0, 0.5f});
+    overlay->setLocalScale({0.1f, 0.1f, 1});
+    auto& r = overlay->addComponent<engine::MeshRenderer>();
+    r.mesh = "Quad";
+    r.material = &red;
+  }
+
+  Picture render(int w = kW, int h = kH) {
+    Picture p;
+    p.width = w;
+    p.height = h;
+    std::string error;
+    const bool ok = evacvr::renderToPixels(world.app, w, h, p.rgba, error);
+    EXPECT_TRUE(ok) << error;
+    if (!ok) p.rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
+    return p;
+  }
+};
+
+// Points on the cube's two visible faces, a little left and right of the centre.
+constexpr int kLeftFaceX = kW / 2 - 18, kRightFaceX = kW / 2 + 18, kFaceY = kH / 2;
+
+TEST(RenderPixels, CubeIsLitOnTheSideTheLightFallsOn) {
+  Fixture f;
+  const Picture p = f.render();
+  const float lit = p.luma(kLeftFaceX, kFaceY), shaded = p.luma(kRightFaceX, kFaceY);
+  EXPECT_GT(lit, 0.4f);
+  // The shaded face gets the ambient light only: 0.8 * 0.1.
+  EXPECT_NEAR(shaded, 0.08f, 0.03f);
+  // Background keeps the camera's clear colour.
+  EXPECT_NEAR(p.luma(5, 5), 0.05f, 0.02f);
+}
+
+TEST(RenderPixels, LightIntensityAndRangeChangeThePicture) {
+  Fixture f;
+  f.sun->intensity = 0.5f;
+  const float dim = f.render().luma(kLeftFaceX, kFaceY);
+  f.sun->intensity = 1.0f;
+  const float bright = f.render().luma(kLeftFaceX, kFaceY);
+  EXPECT_GT(bright, dim + 0.15f);
+
+  // A point light lights the near face only within its range.
+  f.sun->setEnabled(false);
+  auto& lamp = f.world.node("Lamp");
+  lamp.setPosition({-2, 0, 1});
+  auto& point = lamp.addComponent<engine::Light>();
+  point.intensity = 2;
+  point.range = 10;
+  const float inRange = f.render().luma(kLeftFaceX, kFaceY);
+  point.range = 0.5f;
+  const float outOfRange = f.render().luma(kLeftFaceX, kFaceY);
+  EXPECT_GT(inRange, 0.3f);
+  EXPECT_NEAR(outOfRange, 0.08f, 0.03f);
+}
+
+TEST(RenderPixels, ManyPointLightsAllContribute) {
+  Fixture f;
+  f.sun->setEnabled(false);
+  float previous = f.render().luma(kLeftFaceX, kFaceY);
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 11; ++i) {
+      auto& n = f.world.node("Lamp");
+      n.setPosition({-1.5f - 0.1f * i, 0.2f * (i % 3), 1.5f});
+      auto& l = n.addComponent<engine::Light>();
+      l.intensity = 0.02f;
+      l.range = 8;
+    }
+    const float now = f.render().luma(kLeftFaceX, kFaceY);
+    EXPECT_GT(now, previous + 0.01f) << "after " << (round + 1) * 11 << " lights";
+    previous = now;
+  }
+}
+
+TEST(RenderPixels, WorldTextLeavesGlyphPixels) {
+  Fixture f;
+  // The label sits above the cube, in the upper part of the picture.
+  const int x0 = kW / 2 - 60, x1 = kW / 2 + 60, y0 = 10, y1 = kH / 2 - 35;
+  const int before = f.render().brightIn(x0, y0, x1, y1, 0.5f);
+  f.label->text = "Έξοδος Exit";
+  const Picture p = f.render();
+  const int after = p.brightIn(x0, y0, x1, y1, 0.5f);
+  EXPECT_EQ(before, 0);
+  EXPECT_GT(after, 80);
+  // Glyphs, not a filled box: most of the label's area stays background.
+  EXPECT_LT(after, (x1 - x0) * (y1 - y0) / 3);
+}
+
+TEST(RenderPixels, HalfTransparentFullViewImageHalvesTheBrightness) {
+  Fixture f;
+  const Picture clear = f.render();
+  f.fade->color.a = 0.5f;
+  const Picture faded = f.render();
+  for (auto [x, y] : {std::pair{kLeftFaceX, kFaceY}, std::pair{5, 5}}) {
+    const glm::vec3 a = clear.at(x, y), b = faded.at(x, y);
+    EXPECT_NEAR(b.r, a.r * 0.5f, 2.5f / 255) << x << "," << y;
+    EXPECT_NEAR(b.g, a.g * 0.5f, 2.5f / 255) << x << "," << y;
+  }
+  f.fade->color.a = 1.0f;
+  EXPECT_LT(f.render().luma(kLeftFaceX, kFaceY), 1.0f / 255);
+}
+
+TEST(RenderPixels, CameraAttachedOverlayCoversTheViewCentre) {
+  Fixture f;
+  f.addOverlay();
+  f.camera->setRotation(engine::math::fromEuler({0, 90, 0}));  // looking away from the cube
+  const Picture p = f.render();
+  EXPECT_EQ(p.at(kW / 2, kH / 2), glm::vec3(1, 0, 0));
+  EXPECT_NEAR(p.luma(5, 5), 0.05f, 0.02f);
+}
+
+TEST(RenderPixels, StereoFrameHasTwoEyeViewsWithAReticleAtEachCentre) {
+  Fixture f;
+  f.addOverlay();
+  f.overlay->setLocalPosition({0, -0.03f, 0.5f});  // below the reticle, still near the centre
+  engine::VrRuntime& vr = *engine::vrRuntime(f.world.app);
+  vr.initializeLoader();
+  vr.startSubsystems();
+  ASSERT_TRUE(vr.isRunning());
+  const Picture p = f.render(640, 360);
+  for (int eye = 0; eye < 2; ++eye) {
+    const int cx = 160 + 320 * eye, cy = 180;
+    EXPECT_GT(p.luma(cx, cy), 0.9f) << "reticle, eye " << eye;
+    // The camera-attached overlay shows in both eyes just below the reticle.
+    const glm::vec3 below = p.at(cx, cy + 14);
+    EXPECT_GT(below.r, 0.9f) << "eye " << eye;
+    EXPECT_LT(below.g, 0.1f) << "eye " << eye;
+    // The lens distortion leaves the eye's corners black.
+    EXPECT_LT(p.luma(320 * eye + 2, 2), 0.01f) << "eye " << eye;
+  }
+  // Each eye sees the cube from its own side: the two pictures differ, though only a little.
+  int differing = 0;
+  for (int y = 100; y < 260; ++y)
+    for (int x = 40; x < 280; ++x)
+      differing += std::abs(p.luma(x, y) - p.luma(x + 320, y)) > 0.1f ? 1 : 0;
+  EXPECT_GT(differing, 10);
+}
+
+TEST(RenderPixels, ReticleOpensIntoARingOverSomethingInteractive) {
+  Fixture f;
+  f.camera->addComponent<engine::GazePointer>();
+  f.cube->addComponent<engine::BoxCollider>();
+  engine::VrRuntime& vr = *engine::vrRuntime(f.world.app);
+  vr.initializeLoader();
+  vr.startSubsystems();
+  f.world.frames(2);
+  const Picture gazing = f.render(640, 360);
+  // A ring: hollow in the middle, white at its rim.
+  EXPECT_LT(gazing.luma(160, 180), 0.9f);
+  int rim = 0;
+  for (int dx = 6; dx < 20; ++dx)
+    rim += gazing.luma(160 + dx, 180) > 0.9f ? 1 : 0;
+  EXPECT_GT(rim, 2);
+
+  f.cube->setActive(false);
+  f.world.frames(2);
+  EXPECT_GT(f.render(640, 360).luma(160, 180), 0.9f);  // back to a dot
+}
+
+}  // namespace
