@@ -7,6 +7,7 @@
 #include "engine/io/AssetCatalogue.h"
 #include "engine/net/Net.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/Ui.h"
 #include "engine/vr/Vr.h"
 
@@ -19,6 +20,7 @@ void installEngine(App& app) {
   installInput(app);
   installNet(app);
   installUi(app);
+  installRender(app);
   installVr(app);
   installDevice(app);
   auto& clips = app.state<AudioClips>();
@@ -31,6 +33,7 @@ void registerEngineTypes(Registry& r) {
   registerAudioTypes(r);
   registerVrTypes(r);
   registerUiTypes(r);
+  registerRenderTypes(r);
 }
 
 }  // namespace engine
