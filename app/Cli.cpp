@@ -10,10 +10,14 @@
 #include "Scripts/ParticipantRecord.h"
 #include "app/AppSetup.h"
 #include "app/HeadTracker.h"
+#include "app/Screenshot.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowedFace.h"
 #include "engine/core/SceneManager.h"
 #include "engine/device/Device.h"
+#include "engine/gl/CanvasUi.h"
 #include "engine/net/HttpClient.h"
+#include "engine/ui/Screen.h"
 
 namespace evacvr {
 
@@ -221,6 +225,48 @@ int runHeadless(const Options& o) {
   return 0;
 }
 
+int runScreenshot(const Options& o) {
+  engine::App app;
+  app.log.addSink(std::make_unique<engine::ConsoleSink>());
+  std::string error;
+  if (!prepare(app, o, error)) return fail(2, error);
+  app.random.seed(o.seed ? *o.seed : 1);
+  engine::gl::installCanvasUi(app);
+  auto& screen = app.state<engine::Screen>();
+  screen.width = o.width;
+  screen.height = o.height;
+  ParticipantScript script;
+  if (o.script && !loadScript(*o.script, script, error)) return fail(2, error);
+  const float dt = static_cast<float>(o.dt ? *o.dt : script.dt ? *script.dt : 1.0 / 60.0);
+  if (!app.scenes().loadNow(*o.scene, &error)) return fail(2, "scene " + std::to_string(*o.scene) + " did not load: " + error);
+  ScriptRunner runner(app, dt, o.maxSeconds ? *o.maxSeconds : 1800);
+  if (o.script) {
+    RunResult r = runner.run(script);
+    if (r.exitCode != 0) return fail(r.exitCode, r.message);
+  }
+  // Then on to the requested game time (from the start of the run).
+  while (app.time.time + 1e-9 < *o.at) app.scenes().frame(dt);
+  if (!renderToPng(app, o.width, o.height, *o.screenshot, error)) return fail(2, error);
+  std::printf("wrote %s (%dx%d, scene %d at %.2f s)\n", o.screenshot->c_str(), o.width, o.height,
+              app.scenes().currentIndex(), app.time.time);
+  return 0;
+}
+
+int runWindow(const Options& o) {
+  engine::App app;
+  app.log.addSink(std::make_unique<engine::ConsoleSink>());
+  std::string error;
+  if (!prepare(app, o, error)) return fail(2, error);
+  app.random.seed(o.seed ? *o.seed : engine::seedFromClock());
+  if (!app.scenes().loadNow(0, &error)) return fail(2, "scene 0 did not load: " + error);
+  WindowedOptions w;
+  w.width = o.width;
+  w.height = o.height;
+  w.fullscreen = o.fullscreen;
+  w.stats = o.stats;
+  return runWindowed(app, w);
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
@@ -236,7 +282,8 @@ int runCommandLine(int argc, char** argv) {
   }
   if (o.checkScenes) return runCheckScenes(o);
   if (o.headless) return runHeadless(o);
-  return fail(2, "the window is not available in this build; use --headless (see --help)");
+  if (o.screenshot) return runScreenshot(o);
+  return runWindow(o);
 }
 
 }  // namespace evacvr

@@ -94,3 +94,29 @@ TEST(HeadlessCli, BadArgumentsExitWithTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Width and height from a PNG's IHDR chunk; {0, 0} when the file is not a PNG.
+std::pair<int, int> pngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto be32 = [&](std::size_t at) {
+    int v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
+TEST(ScreenshotCli, WritesTheFrameOfASceneAtAGameTime) {
+  TempDir dir;
+  auto r = runProcess({EVACVR_BINARY, "--screenshot", dir.file("shot.png"), "--scene", "1", "--at",
+                       "0.5", "--size", "320x180", "--scenes", kScenes},
+                      {"SDL_VIDEODRIVER=offscreen"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(pngSize(dir.read("shot.png")), std::make_pair(320, 180));
+  auto missing = runProcess({EVACVR_BINARY, "--screenshot", dir.file("x.png"), "--scene", "1"});
+  EXPECT_EQ(missing.exitCode, 2) << "needs --at";
+}
+
+}  // namespace
