@@ -1,6 +1,16 @@
 #include "Scripts/ScriptTypes.h"
 
+#include "Scripts/ApplicationControl.h"
+#include "Scripts/CountTime.h"
+#include "Scripts/Data/ExitVR.h"
+#include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
+#include "Scripts/GameManager.h"
+#include "Scripts/GazeRaycast.h"
+#include "Scripts/GazeTeleport.h"
+#include "Scripts/InfoPoints.h"
+#include "Scripts/MainMenu.h"
+#include "Scripts/MultiLanguage.h"
 #include "Scripts/MenuController.h"
 #include "Scripts/MenuState.h"
 
@@ -10,6 +20,16 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<MenuState>("MenuState");
   r.add<MenuController>("MenuController");
   r.add<FadeIn>("FadeIn");
+  r.add<MainMenu>("MainMenu");
+  r.add<MultilanguageText>("MultilanguageText");
+  r.add<ExitVR>("ExitVR");
+  r.add<ApplicationControl>("ApplicationControl");
+  r.add<GameManager>("GameManager");
+  r.add<GazeTeleport>("GazeTeleport");
+  r.add<InfoPoints>("InfoPoints");
+  r.add<CountTime>("CountTime");
+  r.add<GazeRaycast>("GazeRaycast");
+  r.add<ViewkitStartup>("ViewkitStartup");
 }
 
 }  // namespace evacvr

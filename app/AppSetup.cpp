@@ -4,11 +4,13 @@
 
 #include "Scripts/ParticipantRecord.h"
 #include "Scripts/ScriptTypes.h"
+#include "Scripts/Wordings.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/core/SceneManager.h"
 #include "engine/io/AssetCatalogue.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/ui/SceneAction.h"
 
 #ifndef EVACVR_CLIPS_DIR
 #define EVACVR_CLIPS_DIR ""
@@ -22,14 +24,22 @@ struct SceneTable {
   std::vector<std::string> files;
   std::string baseDir;
 };
+engine::SceneFileOptions fileOptions(const SceneTable& table) {
+  engine::SceneFileOptions opt;
+  opt.baseDir = table.baseDir;
+  opt.validateAction = engine::SceneAction::validate;
+  return opt;
+}
 }  // namespace
 
 AppPaths defaultPaths() {
-  return {EVACVR_SOURCE_DIR "/scenes", EVACVR_CLIPS_DIR, EVACVR_SOURCE_DIR "/content/pictures"};
+  return {EVACVR_SOURCE_DIR "/scenes", EVACVR_CLIPS_DIR, EVACVR_SOURCE_DIR "/content/pictures",
+          EVACVR_SOURCE_DIR "/content/labels.json"};
 }
 
 void declareSettings(engine::Settings& s) {
-  s.declare("form-url", "EVACVR_FORM_URL", "https://forms.example.org/forms/d/e/evacvr/formResponse");
+  s.declare("form-url", "EVACVR_FORM_URL",
+            "https://forms.example.org/forms/d/e/evacvr/formResponse");
   s.declare("webapp-url", "EVACVR_WEBAPP_URL", "https://webapp.example.org/exec");
   s.declare("probe-url", "EVACVR_PROBE_URL", "https://www.example.org/");
   s.declare("website-url", "EVACVR_WEBSITE_URL", "https://www.example.org/evacvr");
@@ -49,18 +59,27 @@ bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {
 
   // Clips load on first reference: a scene names only the clips it uses.
   auto& clips = app.get<engine::AudioClips>();
-  assets.setResolver("AudioClip", [&clips, &app, dir = paths.clipsDir](const std::string& id) -> engine::Asset* {
-    if (engine::AudioClip* c = clips.find(id)) return c;
-    if (dir.empty() || id.find("..") != std::string::npos) return nullptr;
-    const std::string file = dir + "/" + id + ".wav";
-    if (!std::filesystem::is_regular_file(file)) return nullptr;
-    engine::AudioClip clip;
-    std::string error;
-    if (!clip.loadWav(file, error)) {
-      app.log.error(error);
-      return nullptr;
-    }
-    return &clips.add(id, std::move(clip));
+  assets.setResolver("AudioClip",
+                     [&clips, &app, dir = paths.clipsDir](const std::string& id) -> engine::Asset* {
+                       if (engine::AudioClip* c = clips.find(id)) return c;
+                       if (dir.empty() || id.find("..") != std::string::npos) return nullptr;
+                       const std::string file = dir + "/" + id + ".wav";
+                       if (!std::filesystem::is_regular_file(file)) return nullptr;
+                       engine::AudioClip clip;
+                       std::string error;
+                       if (!clip.loadWav(file, error)) {
+                         app.log.error(error);
+                         return nullptr;
+                       }
+                       return &clips.add(id, std::move(clip));
+                     });
+
+  auto& wordings = app.state<Wordings>();
+  if (!paths.labelsFile.empty() && std::filesystem::exists(paths.labelsFile) &&
+      !wordings.load(paths.labelsFile, error))
+    return false;
+  assets.setResolver("Wording", [&wordings](const std::string& id) -> engine::Asset* {
+    return wordings.find(id);
   });
 
   auto& table = app.state<SceneTable>();
@@ -68,10 +87,9 @@ bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {
   if (!engine::readBuildTable(paths.scenesDir + "/build.json", table.files, error)) return false;
   app.scenes().setLoader(
       [&table](engine::App& a, int index, std::string& err) -> std::unique_ptr<engine::Scene> {
-        engine::SceneFileOptions opt;
-        opt.baseDir = table.baseDir;
         engine::SceneLoader loader(a, a.get<engine::AssetCatalogue>());
-        return loader.load(table.files[static_cast<std::size_t>(index)], index, opt, err);
+        return loader.load(table.files[static_cast<std::size_t>(index)], index, fileOptions(table),
+                           err);
       },
       static_cast<int>(table.files.size()));
   return true;
@@ -81,12 +99,10 @@ std::string checkScenes(engine::App& app, int& count) {
   auto* table = app.find<SceneTable>();
   count = table ? static_cast<int>(table->files.size()) : 0;
   if (!table) return "no scene table";
-  engine::SceneFileOptions opt;
-  opt.baseDir = table->baseDir;
   engine::SceneLoader loader(app, app.get<engine::AssetCatalogue>());
   for (int i = 0; i < count; ++i) {
     std::string err;
-    if (!loader.load(table->files[static_cast<std::size_t>(i)], i, opt, err))
+    if (!loader.load(table->files[static_cast<std::size_t>(i)], i, fileOptions(*table), err))
       return "scene " + std::to_string(i) + ": " + err;
   }
   return {};

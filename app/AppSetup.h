@@ -12,6 +12,7 @@ struct AppPaths {
   std::string scenesDir;    // holds build.json, the scene files, prefabs/, materials.json
   std::string clipsDir;     // generated (and recorded) clips
   std::string texturesDir;  // pictures referenced by id
+  std::string labelsFile;   // label wordings in five languages
 };
 
 // Where a built tree finds its scenes, clips and pictures.

@@ -10,14 +10,21 @@
 #include "Scripts/ParticipantRecord.h"
 #include "app/AppSetup.h"
 #include "app/HeadTracker.h"
+#include "app/Screenshot.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowedFace.h"
 #include "engine/core/SceneManager.h"
+#include "engine/device/Device.h"
+#include "engine/gl/CanvasUi.h"
+#include "engine/net/HttpClient.h"
+#include "engine/ui/Screen.h"
 
 namespace evacvr {
 
 namespace {
 
-constexpr const char* kHelp = R"(evacvr - a fire-evacuation walk in VR with simulated vision disorders
+constexpr const char* kHelp =
+    R"(evacvr - a fire-evacuation walk in VR with simulated vision disorders
 
 Usage:
   evacvr [--fullscreen] [--size WxH] [--stats]      open the application window (scene 0)
@@ -68,7 +75,8 @@ double parseNumber(const std::string& flag, const std::string& v, bool positive)
     if (used != v.size() || d < 0 || (positive && d <= 0)) throw ArgError{""};
     return d;
   } catch (...) {
-    throw ArgError{flag + " needs a " + (positive ? "positive" : "non-negative") + " number, not \"" + v + "\""};
+    throw ArgError{flag + " needs a " + (positive ? "positive" : "non-negative") +
+                   " number, not \"" + v + "\""};
   }
 }
 
@@ -90,37 +98,57 @@ void parseSize(const std::string& v, Options& o) {
 Options parseArgs(int argc, char** argv) {
   Options o;
   std::vector<std::string> args(argv + 1, argv + argc);
-  static const std::map<std::string, std::string> kSettingFlags = {{"--form-url", "form-url"},
-                                                                   {"--webapp-url", "webapp-url"},
-                                                                   {"--probe-url", "probe-url"},
-                                                                   {"--website-url", "website-url"}};
+  static const std::map<std::string, std::string> kSettingFlags = {
+      {"--form-url", "form-url"},
+      {"--webapp-url", "webapp-url"},
+      {"--probe-url", "probe-url"},
+      {"--website-url", "website-url"}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> std::string {
       if (i + 1 >= args.size()) throw ArgError{a + " needs a value"};
       return args[++i];
     };
-    if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--headless") o.headless = true;
-    else if (a == "--check-scenes") o.checkScenes = true;
-    else if (a == "--fullscreen") o.fullscreen = true;
-    else if (a == "--stats") o.stats = true;
-    else if (a == "--script") o.script = value();
-    else if (a == "--scenes") o.scenes = value();
-    else if (a == "--log-jsonl") o.logJsonl = value();
-    else if (a == "--record-out") o.recordOut = value();
-    else if (a == "--screenshot") o.screenshot = value();
-    else if (a == "--dt") o.dt = parseNumber(a, value(), true);
-    else if (a == "--max-seconds") o.maxSeconds = parseNumber(a, value(), true);
-    else if (a == "--at") o.at = parseNumber(a, value(), false);
-    else if (a == "--seed") o.seed = parseUnsigned(a, value());
-    else if (a == "--scene") o.scene = static_cast<int>(parseUnsigned(a, value()));
-    else if (a == "--size") parseSize(value(), o);
-    else if (auto s = kSettingFlags.find(a); s != kSettingFlags.end()) o.settings[s->second] = value();
-    else throw ArgError{"unknown argument \"" + a + "\" (see --help)"};
+    if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--headless")
+      o.headless = true;
+    else if (a == "--check-scenes")
+      o.checkScenes = true;
+    else if (a == "--fullscreen")
+      o.fullscreen = true;
+    else if (a == "--stats")
+      o.stats = true;
+    else if (a == "--script")
+      o.script = value();
+    else if (a == "--scenes")
+      o.scenes = value();
+    else if (a == "--log-jsonl")
+      o.logJsonl = value();
+    else if (a == "--record-out")
+      o.recordOut = value();
+    else if (a == "--screenshot")
+      o.screenshot = value();
+    else if (a == "--dt")
+      o.dt = parseNumber(a, value(), true);
+    else if (a == "--max-seconds")
+      o.maxSeconds = parseNumber(a, value(), true);
+    else if (a == "--at")
+      o.at = parseNumber(a, value(), false);
+    else if (a == "--seed")
+      o.seed = parseUnsigned(a, value());
+    else if (a == "--scene")
+      o.scene = static_cast<int>(parseUnsigned(a, value()));
+    else if (a == "--size")
+      parseSize(value(), o);
+    else if (auto s = kSettingFlags.find(a); s != kSettingFlags.end())
+      o.settings[s->second] = value();
+    else
+      throw ArgError{"unknown argument \"" + a + "\" (see --help)"};
   }
   if (o.headless && !o.script) throw ArgError{"--headless needs --script FILE"};
-  if (o.screenshot && (!o.scene || !o.at)) throw ArgError{"--screenshot needs --scene N and --at S"};
+  if (o.screenshot && (!o.scene || !o.at))
+    throw ArgError{"--screenshot needs --scene N and --at S"};
   if (o.headless + o.checkScenes + static_cast<bool>(o.screenshot) > 1)
     throw ArgError{"choose one of --headless, --check-scenes, --screenshot"};
   return o;
@@ -136,7 +164,8 @@ bool prepare(engine::App& app, const Options& o, std::string& error) {
   if (o.scenes) paths.scenesDir = *o.scenes;
   installHeadTracker(app);
   if (!setUpApp(app, paths, error)) return false;
-  for (const auto& [name, value] : o.settings) app.settings.set(name, value);
+  for (const auto& [name, value] : o.settings)
+    app.settings.set(name, value);
   return true;
 }
 
@@ -171,19 +200,71 @@ int runHeadless(const Options& o) {
   if (!prepare(app, o, error)) return fail(2, error);
   app.random.seed(o.seed ? *o.seed : script.seed ? *script.seed : engine::seedFromClock());
   const float dt = static_cast<float>(o.dt ? *o.dt : script.dt ? *script.dt : 1.0 / 60.0);
-  const double maxSeconds = o.maxSeconds ? *o.maxSeconds : script.maxSeconds ? *script.maxSeconds : 1800;
+  const double maxSeconds = o.maxSeconds        ? *o.maxSeconds
+                            : script.maxSeconds ? *script.maxSeconds
+                                                : 1800;
 
   RunResult result;
   if (!app.scenes().loadNow(0, &error)) {
     result = {2, "scene 0 did not load: " + error};
   } else {
     ScriptRunner runner(app, dt, maxSeconds);
+    runner.setQuitQuery([&app] {
+      engine::Device* d = engine::device(app);
+      return d && d->quitRequested();
+    });
     result = runner.run(script);
   }
-  if (o.recordOut && !writeRecord(app, *o.recordOut)) return fail(2, "cannot write " + *o.recordOut);
+  // A submission still in flight must not be cut off by the process ending.
+  if (auto* http = app.find<engine::HttpClient>(); http && !http->waitAll(10.0))
+    app.log.warning("HTTP requests still in flight after 10 s were abandoned at exit");
+  if (o.recordOut && !writeRecord(app, *o.recordOut))
+    return fail(2, "cannot write " + *o.recordOut);
   if (result.exitCode != 0) return fail(result.exitCode, result.message);
   if (!result.message.empty()) std::fprintf(stderr, "evacvr: %s\n", result.message.c_str());
   return 0;
+}
+
+int runScreenshot(const Options& o) {
+  engine::App app;
+  app.log.addSink(std::make_unique<engine::ConsoleSink>());
+  std::string error;
+  if (!prepare(app, o, error)) return fail(2, error);
+  app.random.seed(o.seed ? *o.seed : 1);
+  engine::gl::installCanvasUi(app);
+  auto& screen = app.state<engine::Screen>();
+  screen.width = o.width;
+  screen.height = o.height;
+  ParticipantScript script;
+  if (o.script && !loadScript(*o.script, script, error)) return fail(2, error);
+  const float dt = static_cast<float>(o.dt ? *o.dt : script.dt ? *script.dt : 1.0 / 60.0);
+  if (!app.scenes().loadNow(*o.scene, &error)) return fail(2, "scene " + std::to_string(*o.scene) + " did not load: " + error);
+  ScriptRunner runner(app, dt, o.maxSeconds ? *o.maxSeconds : 1800);
+  if (o.script) {
+    RunResult r = runner.run(script);
+    if (r.exitCode != 0) return fail(r.exitCode, r.message);
+  }
+  // Then on to the requested game time (from the start of the run).
+  while (app.time.time + 1e-9 < *o.at) app.scenes().frame(dt);
+  if (!renderToPng(app, o.width, o.height, *o.screenshot, error)) return fail(2, error);
+  std::printf("wrote %s (%dx%d, scene %d at %.2f s)\n", o.screenshot->c_str(), o.width, o.height,
+              app.scenes().currentIndex(), app.time.time);
+  return 0;
+}
+
+int runWindow(const Options& o) {
+  engine::App app;
+  app.log.addSink(std::make_unique<engine::ConsoleSink>());
+  std::string error;
+  if (!prepare(app, o, error)) return fail(2, error);
+  app.random.seed(o.seed ? *o.seed : engine::seedFromClock());
+  if (!app.scenes().loadNow(0, &error)) return fail(2, "scene 0 did not load: " + error);
+  WindowedOptions w;
+  w.width = o.width;
+  w.height = o.height;
+  w.fullscreen = o.fullscreen;
+  w.stats = o.stats;
+  return runWindowed(app, w);
 }
 
 }  // namespace
@@ -201,7 +282,8 @@ int runCommandLine(int argc, char** argv) {
   }
   if (o.checkScenes) return runCheckScenes(o);
   if (o.headless) return runHeadless(o);
-  return fail(2, "the window is not available in this build; use --headless (see --help)");
+  if (o.screenshot) return runScreenshot(o);
+  return runWindow(o);
 }
 
 }  // namespace evacvr

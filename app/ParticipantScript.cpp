@@ -18,18 +18,21 @@ struct Bad {
 };
 
 double nonNegative(const json& j, const char* what) {
-  if (!j.is_number() || j.get<double>() < 0) throw Bad{std::string(what) + " must be a number >= 0"};
+  if (!j.is_number() || j.get<double>() < 0)
+    throw Bad{std::string(what) + " must be a number >= 0"};
   return j.get<double>();
 }
 
 std::string text(const json& j, const char* what) {
-  if (!j.is_string() || j.get<std::string>().empty()) throw Bad{std::string(what) + " must be a non-empty text"};
+  if (!j.is_string() || j.get<std::string>().empty())
+    throw Bad{std::string(what) + " must be a non-empty text"};
   return j.get<std::string>();
 }
 
 Step parseUntil(const json& s) {
   const json& u = s["until"];
-  if (!u.is_object() || u.size() != 1) throw Bad{"until takes one of {\"scene\": N}, {\"log\": TEXT}, {\"active\": PATH}"};
+  if (!u.is_object() || u.size() != 1)
+    throw Bad{"until takes one of {\"scene\": N}, {\"log\": TEXT}, {\"active\": PATH}"};
   UntilStep step{UntilStep::Kind::Scene, 0, "", kDefaultTimeout};
   if (s.contains("timeout")) step.timeout = nonNegative(s["timeout"], "timeout");
   if (u.contains("scene")) {
@@ -74,14 +77,16 @@ Step parseStep(const json& s) {
   auto only = [&](std::initializer_list<const char*> allowed) {
     for (const auto& [k, _] : s.items()) {
       bool ok = false;
-      for (const char* a : allowed) ok = ok || k == a;
+      for (const char* a : allowed)
+        ok = ok || k == a;
       if (!ok) throw Bad{"unexpected key \"" + k + "\""};
     }
   };
   if (s.contains("wait")) return only({"wait"}), Step{WaitStep{nonNegative(s["wait"], "wait")}};
   if (s.contains("frames")) {
     only({"frames"});
-    if (!s["frames"].is_number_integer() || s["frames"].get<int>() < 0) throw Bad{"frames must be a whole number >= 0"};
+    if (!s["frames"].is_number_integer() || s["frames"].get<int>() < 0)
+      throw Bad{"frames must be a whole number >= 0"};
     return FramesStep{s["frames"].get<int>()};
   }
   if (s.contains("until")) return only({"until", "timeout"}), parseUntil(s);
@@ -164,7 +169,9 @@ bool loadScript(const std::string& path, ParticipantScript& out, std::string& er
 std::string describe(const Step& step, std::size_t n) {
   struct V {
     std::string operator()(const WaitStep& s) const { return "wait " + std::to_string(s.seconds); }
-    std::string operator()(const FramesStep& s) const { return "frames " + std::to_string(s.count); }
+    std::string operator()(const FramesStep& s) const {
+      return "frames " + std::to_string(s.count);
+    }
     std::string operator()(const UntilStep& s) const {
       switch (s.kind) {
         case UntilStep::Kind::Scene:

@@ -6,6 +6,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/math/Rotation.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/UiPointer.h"
+#include "engine/vr/GazeInput.h"
+#include "engine/vr/HeadlessVrRuntime.h"
 
 namespace evacvr {
 
@@ -43,7 +47,8 @@ void ScriptRunner::advanceUntil(const std::function<bool()>& done, double timeou
   const double end = app_.time.time + timeout;
   while (!done()) {
     if (app_.time.time + 1e-9 >= end)
-      throw Stop{{1, stepName_ + ": timed out after " + seconds(timeout) + " s waiting for " + what}};
+      throw Stop{
+          {1, stepName_ + ": timed out after " + seconds(timeout) + " s waiting for " + what}};
     frame();
   }
 }
@@ -79,11 +84,13 @@ void ScriptRunner::runStep(const Step& step, std::size_t) {
 
 void ScriptRunner::perform(const WaitStep& s) {
   const double end = app_.time.time + s.seconds;
-  while (app_.time.time + 1e-9 < end) frame();
+  while (app_.time.time + 1e-9 < end)
+    frame();
 }
 
 void ScriptRunner::perform(const FramesStep& s) {
-  for (int i = 0; i < s.count; ++i) frame();
+  for (int i = 0; i < s.count; ++i)
+    frame();
 }
 
 void ScriptRunner::perform(const UntilStep& s) {
@@ -131,7 +138,8 @@ void ScriptRunner::perform(const LookStep& s) {
     }
   }
   // Turn the head now as well, so a following step sees the new view without a frame between.
-  if (engine::Node* head = mainCamera(*app_.scenes().current())) head->setRotation(*tracker.orientation);
+  if (engine::Node* head = mainCamera(*app_.scenes().current()))
+    head->setRotation(*tracker.orientation);
 }
 
 void ScriptRunner::perform(const CallStep& s) {
@@ -149,14 +157,56 @@ void ScriptRunner::perform(const CallStep& s) {
   throw Stop{{1, stepName_ + ": node " + n.path() + " has no " + s.component}};
 }
 
-void ScriptRunner::perform(const ClickStep&) { unavailable("click"); }
-void ScriptRunner::perform(const TapStep&) { unavailable("tap"); }
-void ScriptRunner::perform(const HoverStep&) { unavailable("hover"); }
-void ScriptRunner::perform(const TypeStep&) { unavailable("type"); }
-void ScriptRunner::perform(const ViewerStep&) { unavailable("viewer"); }
+void ScriptRunner::perform(const ClickStep&) {
+  // Counted in the next frame, as a touch between frames would be.
+  app_.get<engine::GazeInput>().reportTouch();
+  frame();
+}
+void ScriptRunner::pointAt(engine::Node& target, bool touch) {
+  auto& pointer = app_.get<engine::UiPointer>();
+  if (auto p = engine::screenPointOf(target)) {
+    pointer.present = true;
+    pointer.moveTo(*p);
+    if (touch) pointer.press();
+  } else {
+    // Not on a screen-space canvas: a collider or world-space control, reached by the gaze.
+    perform(LookStep{LookStep::Kind::Node, target.path(), 0, 0});
+    if (touch) app_.get<engine::GazeInput>().reportTouch();
+  }
+  frame();
+}
 
-void ScriptRunner::unavailable(const char* what) {
-  throw Stop{{1, stepName_ + ": the " + std::string(what) + " step needs the pointer layers"}};
+void ScriptRunner::perform(const TapStep& s) {
+  pointAt(resolve(s.path, "tap target"), true);
+}
+
+void ScriptRunner::perform(const HoverStep& s) {
+  pointAt(resolve(s.path, "hover target"), false);
+}
+
+void ScriptRunner::perform(const TypeStep& s) {
+  engine::Node& n = resolve(s.path, "input field");
+  auto* field = n.getComponent<engine::InputField>();
+  if (!field) throw Stop{{1, stepName_ + ": " + n.path() + " has no InputField"}};
+  app_.get<engine::UiPointer>().focus(field);
+  field->setText(engine::sanitizeTyped(s.text));
+  frame();
+}
+void ScriptRunner::perform(const ViewerStep& s) {
+  auto* vr = dynamic_cast<engine::HeadlessVrRuntime*>(engine::vrRuntime(app_));
+  if (!vr) throw Stop{{1, stepName_ + ": the viewer steps need the headless VR runtime"}};
+  switch (s.button) {
+    case ViewerStep::Button::Gear:
+      vr->pressGear();
+      break;
+    case ViewerStep::Button::Close:
+      vr->pressClose();
+      break;
+    case ViewerStep::Button::NewParams:
+      vr->provideNewParameters();
+      break;
+  }
+  frame();
 }
 
 }  // namespace evacvr

@@ -49,7 +49,8 @@ class ScriptRunner {
   void perform(const TypeStep& s);
   void perform(const CallStep& s);
   void perform(const ViewerStep& s);
-  [[noreturn]] void unavailable(const char* what);
+  // Moves the pointer onto `target` (UI: the screen pointer; else the gaze) and touches it.
+  void pointAt(engine::Node& target, bool touch);
 
   engine::App& app_;
   float dt_;

@@ -22,7 +22,8 @@ void buildScene(engine::App& app, int count, bool withIdle) {
           auto& n = s->createNode("N" + std::to_string(k));
           n.addComponent<Tick>();
           if (withIdle)
-            for (int j = 0; j < 4; ++j) n.addComponent<Idle>();
+            for (int j = 0; j < 4; ++j)
+              n.addComponent<Idle>();
         }
         return s;
       },
@@ -35,12 +36,16 @@ void BM_FrameWithTickingNodes(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   buildScene(app, count, state.range(1) != 0);
   app.scenes().frame(1.0f / 60);
-  for (auto _ : state) app.scenes().frame(1.0f / 60);
-  state.counters["ns_per_component"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * count,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  for (auto _ : state)
+    app.scenes().frame(1.0f / 60);
+  state.counters["ns_per_component"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FrameWithTickingNodes)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithTickingNodes)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

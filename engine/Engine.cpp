@@ -2,9 +2,14 @@
 
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioLayer.h"
+#include "engine/device/Device.h"
 #include "engine/input/InputActions.h"
 #include "engine/io/AssetCatalogue.h"
+#include "engine/net/Net.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Ui.h"
+#include "engine/vr/Vr.h"
 
 namespace engine {
 
@@ -13,13 +18,22 @@ void installEngine(App& app) {
   installPhysics(app);
   installAudio(app);
   installInput(app);
+  installNet(app);
+  installUi(app);
+  installRender(app);
+  installVr(app);
+  installDevice(app);
   auto& clips = app.state<AudioClips>();
-  assets.setResolver("AudioClip", [&clips](const std::string& id) -> Asset* { return clips.find(id); });
+  assets.setResolver("AudioClip",
+                     [&clips](const std::string& id) -> Asset* { return clips.find(id); });
 }
 
 void registerEngineTypes(Registry& r) {
   registerPhysicsTypes(r);
   registerAudioTypes(r);
+  registerVrTypes(r);
+  registerUiTypes(r);
+  registerRenderTypes(r);
 }
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 EVACVR_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libglm-dev nlohmann-json3-dev libsdl2-dev libcurl4-openssl-dev libcpp-httplib-dev
-  libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev fonts-dejavu-core
+  libssl-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng sox
 )

@@ -12,7 +12,8 @@ App::App() : scenes_(std::make_unique<SceneManager>(*this)) {
 App::~App() {
   scenes_->unload();
   scenes_.reset();
-  while (!services_.empty()) services_.pop_back();  // newest first
+  while (!services_.empty())
+    services_.pop_back();  // newest first
 }
 
 }  // namespace engine

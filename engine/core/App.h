@@ -24,11 +24,11 @@ class SceneManager;
 // Work that layers above the core insert into the frame (physics contacts, the gaze pointer, HTTP
 // polling, audio clocks, drawing). The core calls them at their fixed places in the frame order.
 struct FrameHooks {
-  std::vector<std::function<void(Scene&)>> physicsStep;  // after fixedUpdate, per physics step
-  std::vector<std::function<void(Scene&)>> platform;     // step 4
-  std::vector<std::function<void(Scene&, float)>> audio; // step 5
-  std::vector<std::function<void(Scene&)>> render;       // step 9
-  std::vector<std::function<void(Scene&)>> sceneLoaded;  // after a scene replaced the old one
+  std::vector<std::function<void(Scene&)>> physicsStep;   // after fixedUpdate, per physics step
+  std::vector<std::function<void(Scene&)>> platform;      // step 4
+  std::vector<std::function<void(Scene&, float)>> audio;  // step 5
+  std::vector<std::function<void(Scene&)>> render;        // step 9
+  std::vector<std::function<void(Scene&)>> sceneLoaded;   // after a scene replaced the old one
 };
 
 class App {
@@ -66,7 +66,8 @@ class App {
   template <class T>
   T* find() {
     auto it = index_.find(std::type_index(typeid(T)));
-    return it == index_.end() ? nullptr : &static_cast<Holder<T>*>(services_[it->second].get())->value;
+    return it == index_.end() ? nullptr
+                              : &static_cast<Holder<T>*>(services_[it->second].get())->value;
   }
   template <class T>
   T& get() {

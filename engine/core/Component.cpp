@@ -6,9 +6,13 @@
 
 namespace engine {
 
-Scene& Component::scene() const { return node_->scene(); }
+Scene& Component::scene() const {
+  return node_->scene();
+}
 
-App& Component::app() const { return node_->scene().app(); }
+App& Component::app() const {
+  return node_->scene().app();
+}
 
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;

@@ -21,7 +21,8 @@ void Log::write(LogLevel level, std::string_view text) {
   if (clock_.time) entry.time = clock_.time();
   if (clock_.frame) entry.frame = clock_.frame();
   if (clock_.scene) entry.scene = clock_.scene();
-  for (auto& sink : sinks_) sink->write(entry);
+  for (auto& sink : sinks_)
+    sink->write(entry);
 }
 
 LogSink& Log::addSink(std::unique_ptr<LogSink> sink) {
@@ -81,7 +82,8 @@ void JsonLinesSink::write(const LogEntry& entry) {
 std::vector<std::string> CaptureSink::texts() const {
   std::vector<std::string> out;
   out.reserve(entries_.size());
-  for (const auto& e : entries_) out.push_back(e.text);
+  for (const auto& e : entries_)
+    out.push_back(e.text);
   return out;
 }
 

@@ -19,9 +19,9 @@ std::string_view toString(LogLevel level);
 struct LogEntry {
   LogLevel level;
   std::string text;
-  double time = 0;       // game time when logged
+  double time = 0;  // game time when logged
   std::uint64_t frame = 0;
-  int scene = -1;        // index of the loaded scene, -1 before the first load
+  int scene = -1;  // index of the loaded scene, -1 before the first load
 };
 
 class LogSink {

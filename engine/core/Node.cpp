@@ -13,7 +13,8 @@ Node::~Node() = default;
 std::vector<Node*> Node::children() const {
   std::vector<Node*> out;
   out.reserve(children_.size());
-  for (const auto& c : children_) out.push_back(c.get());
+  for (const auto& c : children_)
+    out.push_back(c.get());
   return out;
 }
 
@@ -106,8 +107,10 @@ void Node::refreshActive() {
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : scene_->live();
   activeInHierarchy_ = activeSelf_ && parentActive && !destroyPending_;
   // Index loops: a hook may add components or children while we walk.
-  for (std::size_t i = 0; i < components_.size(); ++i) refreshComponent(*components_[i]);
-  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive();
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    refreshComponent(*components_[i]);
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    children_[i]->refreshActive();
 }
 
 void Node::refreshComponent(Component& c) {
@@ -139,7 +142,8 @@ void Node::disableAll() {
       c.onDisable();
     }
   }
-  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->disableAll();
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    children_[i]->disableAll();
 }
 
 Component& Node::attach(std::unique_ptr<Component> c) {
@@ -181,8 +185,7 @@ glm::quat Node::rotation() const {
 }
 
 void Node::setRotation(glm::quat world) {
-  localRotation_ =
-      glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
 glm::vec3 Node::lossyScale() const {

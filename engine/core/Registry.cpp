@@ -52,7 +52,8 @@ const TypeInfo* Registry::of(const Component& c) const {
 
 std::vector<std::string> Registry::names() const {
   std::vector<std::string> out;
-  for (const auto& [n, _] : types_) out.push_back(n);
+  for (const auto& [n, _] : types_)
+    out.push_back(n);
   return out;
 }
 

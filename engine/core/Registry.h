@@ -13,10 +13,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/Asset.h"
-#include "engine/core/Component.h"
 #include <typeindex>
 #include <unordered_map>
+#include "engine/core/Asset.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 
@@ -40,8 +40,8 @@ const char* toString(FieldKind kind);
 
 // One serialised field. `address` yields the member inside a component instance; the C++ type at
 // that address is fixed by kind and isArray (float, int, bool, std::string,
-// std::optional<std::string>, glm::vec3, glm::vec4, Node*, or std::vector of one of these). Component
-// and asset references are assigned through `assign`, which checks the referenced type.
+// std::optional<std::string>, glm::vec3, glm::vec4, Node*, or std::vector of one of these).
+// Component and asset references are assigned through `assign`, which checks the referenced type.
 struct FieldInfo {
   std::string name;
   FieldKind kind;
@@ -77,9 +77,13 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  TypeBuilder& field(const std::string& name, float T::*m) { return plain(name, FieldKind::Float, m); }
+  TypeBuilder& field(const std::string& name, float T::*m) {
+    return plain(name, FieldKind::Float, m);
+  }
   TypeBuilder& field(const std::string& name, int T::*m) { return plain(name, FieldKind::Int, m); }
-  TypeBuilder& field(const std::string& name, bool T::*m) { return plain(name, FieldKind::Bool, m); }
+  TypeBuilder& field(const std::string& name, bool T::*m) {
+    return plain(name, FieldKind::Bool, m);
+  }
   TypeBuilder& field(const std::string& name, std::string T::*m) {
     return plain(name, FieldKind::String, m);
   }

@@ -113,13 +113,16 @@ void Scene::forgetComponents(Node& n) {
     sequences_.cancelOwner(c.get());
     std::erase(pendingStarts_, c.get());
   }
-  for (std::size_t i = 0; i < n.childCount(); ++i) forgetComponents(n.child(i));
+  for (std::size_t i = 0; i < n.childCount(); ++i)
+    forgetComponents(n.child(i));
 }
 
 namespace {
 void callDestroy(Node& n) {
-  for (const auto& c : n.components()) c->onDestroy();
-  for (std::size_t i = 0; i < n.childCount(); ++i) callDestroy(n.child(i));
+  for (const auto& c : n.components())
+    c->onDestroy();
+  for (std::size_t i = 0; i < n.childCount(); ++i)
+    callDestroy(n.child(i));
 }
 }  // namespace
 
@@ -135,7 +138,8 @@ void Scene::flushDestroys() {
       if (!covered && std::find(tops.begin(), tops.end(), n) == tops.end()) tops.push_back(n);
     }
     for (Node* n : tops) {
-      for (auto& listener : onNodeDestroying) listener(*n);
+      for (auto& listener : onNodeDestroying)
+        listener(*n);
       n->disableAll();
       callDestroy(*n);
       forgetComponents(*n);

@@ -52,7 +52,8 @@ class Scene {
     std::vector<T*> out;
     forEachNode([&](Node& n) {
       if (!includeInactive && !n.activeInHierarchy()) return;
-      for (T* t : n.getComponents<T>()) out.push_back(t);
+      for (T* t : n.getComponents<T>())
+        out.push_back(t);
     });
     return out;
   }

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-SceneManager::~SceneManager() { unload(); }
+SceneManager::~SceneManager() {
+  unload();
+}
 
 void SceneManager::setLoader(Loader loader, int sceneCount) {
   loader_ = std::move(loader);
@@ -38,11 +40,14 @@ bool SceneManager::loadNow(int index, std::string* error) {
   current_ = std::move(next);
   lastError_.reset();
   current_->goLive();
-  for (auto& hook : app_.hooks.sceneLoaded) hook(*current_);
+  for (auto& hook : app_.hooks.sceneLoaded)
+    hook(*current_);
   return true;
 }
 
-void SceneManager::requestLoad(int index) { requested_ = index; }
+void SceneManager::requestLoad(int index) {
+  requested_ = index;
+}
 
 void SceneManager::frame(float dt) {
   Time& t = app_.time;
@@ -56,17 +61,22 @@ void SceneManager::frame(float dt) {
     while (t.fixedTime + Time::kFixedStep <= t.time + 1e-9) {
       t.fixedTime += Time::kFixedStep;
       s->runFixedUpdate();
-      for (auto& hook : app_.hooks.physicsStep) hook(*s);
+      for (auto& hook : app_.hooks.physicsStep)
+        hook(*s);
     }
-    for (auto& hook : app_.hooks.platform) hook(*s);
-    for (auto& hook : app_.hooks.audio) hook(*s, dt);
+    for (auto& hook : app_.hooks.platform)
+      hook(*s);
+    for (auto& hook : app_.hooks.audio)
+      hook(*s, dt);
     s->runUpdate();
     s->sequences().resumeReady();
     s->runLateUpdate();
-    for (auto& hook : app_.hooks.render) hook(*s);
+    for (auto& hook : app_.hooks.render)
+      hook(*s);
     s->flushDestroys();
   } else {
-    while (t.fixedTime + Time::kFixedStep <= t.time + 1e-9) t.fixedTime += Time::kFixedStep;
+    while (t.fixedTime + Time::kFixedStep <= t.time + 1e-9)
+      t.fixedTime += Time::kFixedStep;
   }
   if (requested_) {
     int index = *requested_;

@@ -52,7 +52,8 @@ void SequenceScheduler::start(Component& owner, TimedSequence sequence) {
 
 void SequenceScheduler::resumeReady() {
   ++resumeDepth_;
-  // Index loop: a resumed sequence may start others, which are appended (and wait for a later frame).
+  // Index loop: a resumed sequence may start others, which are appended (and wait for a later
+  // frame).
   const std::size_t count = entries_.size();
   for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
     if (!entries_[i].sequence.valid() || entries_[i].sequence.done()) continue;
@@ -73,12 +74,14 @@ void SequenceScheduler::cancelOwner(const Component* owner) {
     std::erase_if(entries_, [](const Entry& e) { return !e.sequence.valid(); });
 }
 
-void SequenceScheduler::clear() { entries_.clear(); }
+void SequenceScheduler::clear() {
+  entries_.clear();
+}
 
 std::size_t SequenceScheduler::running() const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) {
-    return e.sequence.valid() && !e.sequence.done();
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(),
+                    [](const Entry& e) { return e.sequence.valid() && !e.sequence.done(); }));
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -100,19 +101,51 @@ struct NextFrame : detail::AwaitBase<NextFrame> {
 };
 
 // Waits as long as pred() holds.
-struct While : detail::AwaitBase<While> {
-  explicit While(std::function<bool()> p) : pred(std::move(p)) {}
+//
+// g++ 12 destroys a temporary in a co_await expression twice. The predicate is therefore stored
+// inline and must be trivially destructible (capture `this`, references, pointers, numbers), which
+// makes `co_await While{[this] { ... }}` safe. A predicate that owns something (a shared_ptr) goes
+// into HeldWhile / HeldUntil, which must be named variables: `HeldUntil done{[r] { ... }};
+// co_await done;`.
+template <class F>
+struct While : detail::AwaitBase<While<F>> {
+  static_assert(std::is_trivially_destructible_v<F>,
+                "a co_await temporary must not own anything: name a HeldWhile instead");
+  explicit While(F p) : pred(std::move(p)) {}
+  F pred;
+  bool await_ready() { return !pred(); }
+  bool await_suspend(TimedSequence::Handle h) { return this->suspendHere(h); }
+  bool ready(const Time&) override { return !pred(); }
+};
+template <class F>
+While(F) -> While<F>;
+
+// Waits until pred() holds (same rule as While).
+template <class F>
+struct Until : detail::AwaitBase<Until<F>> {
+  static_assert(std::is_trivially_destructible_v<F>,
+                "a co_await temporary must not own anything: name a HeldUntil instead");
+  explicit Until(F p) : pred(std::move(p)) {}
+  F pred;
+  bool await_ready() { return pred(); }
+  bool await_suspend(TimedSequence::Handle h) { return this->suspendHere(h); }
+  bool ready(const Time&) override { return pred(); }
+};
+template <class F>
+Until(F) -> Until<F>;
+
+// While / Until with an owning predicate; always a named variable, never a co_await temporary.
+struct HeldWhile : detail::AwaitBase<HeldWhile> {
+  explicit HeldWhile(std::function<bool()> p) : pred(std::move(p)) {}
   std::function<bool()> pred;
-  bool await_ready() const { return !pred(); }
+  bool await_ready() { return !pred(); }
   bool await_suspend(TimedSequence::Handle h) { return suspendHere(h); }
   bool ready(const Time&) override { return !pred(); }
 };
-
-// Waits until pred() holds.
-struct Until : detail::AwaitBase<Until> {
-  explicit Until(std::function<bool()> p) : pred(std::move(p)) {}
+struct HeldUntil : detail::AwaitBase<HeldUntil> {
+  explicit HeldUntil(std::function<bool()> p) : pred(std::move(p)) {}
   std::function<bool()> pred;
-  bool await_ready() const { return pred(); }
+  bool await_ready() { return pred(); }
   bool await_suspend(TimedSequence::Handle h) { return suspendHere(h); }
   bool ready(const Time&) override { return pred(); }
 };

@@ -63,7 +63,8 @@ Material* AssetCatalogue::material(const std::string& id) {
 
 std::vector<std::string> AssetCatalogue::materialIds() const {
   std::vector<std::string> out;
-  for (const auto& [id, _] : materials_) out.push_back(id);
+  for (const auto& [id, _] : materials_)
+    out.push_back(id);
   return out;
 }
 
@@ -86,17 +87,22 @@ bool AssetCatalogue::loadMaterials(const std::string& path, std::string& error) 
     for (const auto& [key, value] : v.items()) {
       std::string problem;
       if (key == "color") {
-        if (!values::readColor(value, m->color)) problem = "color must be [r, g, b] or [r, g, b, a]";
+        if (!values::readColor(value, m->color))
+          problem = "color must be [r, g, b] or [r, g, b, a]";
       } else if (key == "shading") {
         auto s = value.is_string() ? kShading.find(value.get<std::string>()) : kShading.end();
-        if (s == kShading.end()) problem = "shading must be Lit, Unlit or Transparent";
-        else m->shading = s->second;
+        if (s == kShading.end())
+          problem = "shading must be Lit, Unlit or Transparent";
+        else
+          m->shading = s->second;
       } else if (key == "texture") {
         m->mainTexture = value.is_string() ? texture(value.get<std::string>()) : nullptr;
         if (!m->mainTexture) problem = "unknown texture " + value.dump();
       } else if (key == "emission") {
-        if (!value.is_number()) problem = "emission must be a number";
-        else m->emission = value.get<float>();
+        if (!value.is_number())
+          problem = "emission must be a number";
+        else
+          m->emission = value.get<float>();
       } else {
         problem = "unknown key \"" + key + "\"";
       }

@@ -76,7 +76,7 @@ void applyTransform(const json& j, Node& n, const std::string& file, const std::
 }
 
 void applyNodeKeys(const json& j, Node& n, const std::string& file) {
-  static const std::set<std::string> kKeys = {"name",  "tag",      "layer",      "active",
+  static const std::set<std::string> kKeys = {"name",     "tag",      "layer", "active",
                                               "position", "rotation", "scale", "components",
                                               "children", "prefab"};
   const std::string path = n.path();
@@ -110,7 +110,8 @@ void addComponents(Build& b, const json& list, Node& n, const std::string& file)
     if (!type) fail(file, path, typeName, "", "unknown component type");
     Component& comp = n.attach(type->create());
     if (c.contains("enabled")) {
-      if (!c["enabled"].is_boolean()) fail(file, path, typeName, "enabled", "expected true or false");
+      if (!c["enabled"].is_boolean())
+        fail(file, path, typeName, "enabled", "expected true or false");
       comp.setEnabled(c["enabled"].get<bool>());
     }
     json fields = c;
@@ -212,14 +213,15 @@ Component* resolveComponent(const FieldCtx& c, const json& v) {
     if (want && !want->isInstance(*comp)) continue;
     if (c.f.acceptsComponent(comp.get())) return comp.get();
   }
-  c.bad("node \"" + path + "\" has no " + (type.empty() ? c.f.refTypeName : type) +
-        " usable as " + c.f.refTypeName);
+  c.bad("node \"" + path + "\" has no " + (type.empty() ? c.f.refTypeName : type) + " usable as " +
+        c.f.refTypeName);
 }
 
 Asset* resolveAsset(const FieldCtx& c, const json& v) {
   if (v.is_null()) return nullptr;
   if (!v.is_string()) c.bad("expected an asset id");
-  if (!c.b.assets.knowsKind(c.f.refTypeName)) c.bad("no catalogue for assets of kind " + c.f.refTypeName);
+  if (!c.b.assets.knowsKind(c.f.refTypeName))
+    c.bad("no catalogue for assets of kind " + c.f.refTypeName);
   Asset* a = c.b.assets.find(c.f.refTypeName, v.get<std::string>());
   if (!a) c.bad("unknown " + c.f.refTypeName + " \"" + v.get<std::string>() + "\"");
   return a;
@@ -255,7 +257,8 @@ void setRef(const FieldCtx& c, const json& v) {
   };
   if (!c.f.isArray) return assignOne(v);
   if (!v.is_array()) c.bad("expected a list of references");
-  for (const auto& e : v) assignOne(e);
+  for (const auto& e : v)
+    assignOne(e);
 }
 
 void setField(const FieldCtx& c, const json& v) {
@@ -277,12 +280,13 @@ void setField(const FieldCtx& c, const json& v) {
         return true;
       });
     case FieldKind::OptString:
-      return setPlain<std::optional<std::string>>(c, v, [](const json& e, std::optional<std::string>& o) {
-        if (e.is_null()) return o = std::nullopt, true;
-        if (!e.is_string()) return false;
-        o = e.get<std::string>();
-        return true;
-      });
+      return setPlain<std::optional<std::string>>(c, v,
+                                                  [](const json& e, std::optional<std::string>& o) {
+                                                    if (e.is_null()) return o = std::nullopt, true;
+                                                    if (!e.is_string()) return false;
+                                                    o = e.get<std::string>();
+                                                    return true;
+                                                  });
     case FieldKind::Vec3:
       return setPlain<glm::vec3>(c, v, values::readVec3);
     case FieldKind::Color:

@@ -5,7 +5,9 @@
 
 namespace engine::math {
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
 
 float wrapDegrees(float deg) {
   float w = std::fmod(deg, 360.0f);
@@ -61,7 +63,9 @@ glm::quat slerp(glm::quat a, glm::quat b, float t) {
   return glm::normalize(glm::slerp(a, b, t));
 }
 
-float yawOf(glm::vec3 d) { return wrapDegrees(std::atan2(d.x, d.z) * kRad2Deg); }
+float yawOf(glm::vec3 d) {
+  return wrapDegrees(std::atan2(d.x, d.z) * kRad2Deg);
+}
 
 glm::quat fromYawPitch(float yawDegrees, float pitchUpDegrees) {
   return fromEuler({-pitchUpDegrees, yawDegrees, 0});

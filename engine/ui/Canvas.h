@@ -33,7 +33,7 @@ class Canvas : public Component {
   RenderMode mode() const;
   void setMode(RenderMode m) { renderMode = toString(m); }
 
-  // Canvas units per screen pixel's inverse: screen pixels = canvas units * scaleFactor.
+  // Screen pixels per canvas unit (1 in world space and without a scaler).
   float scaleFactor(const Screen& screen) const;
   // The canvas's own rectangle in canvas units.
   UiRect rect(const Screen& screen) const;

@@ -1,5 +1,6 @@
 #include "engine/ui/UiRaycast.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -51,28 +52,30 @@ std::optional<Frame> frameOf(const Node& node, const Screen& screen) {
   return childFrame(node, *parent);
 }
 
+// Visits the active nodes of a canvas's tree in drawing order with their layout. Nested
+// canvases are roots of their own and are not entered.
+void walkTree(Node& node, const Frame& frame, const std::function<void(Node&, const Frame&)>& fn) {
+  if (!node.activeInHierarchy()) return;
+  fn(node, frame);
+  for (Node* child : node.children()) {
+    if (child->getComponent<Canvas>()) continue;
+    walkTree(*child, childFrame(*child, frame), fn);
+  }
+}
+
 struct Candidate {
   Node* node = nullptr;
   Graphic* graphic = nullptr;
 };
 
-// The topmost raycast target of one canvas's tree under `point` (canvas units). Nested canvases
-// are their own roots and are skipped here.
-void hitInTree(Node& node, const Frame& frame, glm::vec2 point, Candidate& best) {
-  if (!node.activeInHierarchy()) return;
-  if (frame.inCanvas().contains(point)) {
-    for (Graphic* g : node.getComponents<Graphic>())
-      if (g->raycastTarget && g->isActiveAndEnabled()) best = {&node, g};
-  }
-  for (Node* child : node.children()) {
-    if (child->getComponent<Canvas>()) continue;
-    hitInTree(*child, childFrame(*child, frame), point, best);
-  }
-}
-
+// The topmost raycast target of one canvas under `point` (canvas units): the last one drawn.
 Candidate hitCanvas(Canvas& canvas, const Screen& screen, glm::vec2 point) {
   Candidate best;
-  hitInTree(canvas.node(), Frame{canvas.rect(screen)}, point, best);
+  walkTree(canvas.node(), Frame{canvas.rect(screen)}, [&](Node& n, const Frame& f) {
+    if (!f.inCanvas().contains(point)) return;
+    for (Graphic* g : n.getComponents<Graphic>())
+      if (g->raycastTarget && g->isActiveAndEnabled()) best = {&n, g};
+  });
   return best;
 }
 
@@ -84,6 +87,23 @@ std::vector<Canvas*> liveCanvases(Scene& scene, RenderMode mode) {
 }
 
 }  // namespace
+
+std::vector<Canvas*> canvasesInDrawOrder(Scene& scene, RenderMode mode) {
+  std::vector<Canvas*> out = liveCanvases(scene, mode);
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  return out;
+}
+
+void forEachGraphic(Canvas& canvas, const Screen& screen,
+                    const std::function<void(Graphic&, const UiRect&)>& fn) {
+  walkTree(canvas.node(), Frame{canvas.rect(screen)}, [&](Node& n, const Frame& f) {
+    const UiRect r = f.inCanvas();
+    for (Graphic* g : n.getComponents<Graphic>())
+      if (g->isActiveAndEnabled()) fn(*g, r);
+  });
+}
 
 Canvas* canvasOf(const Node& node) {
   for (const Node* n = &node; n; n = n->parent())

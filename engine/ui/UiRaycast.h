@@ -4,14 +4,17 @@
 // the later canvas in scene order); inside a canvas, later nodes in scene order (children after
 // their parents, later siblings after earlier ones) lie above earlier ones.
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <optional>
+#include <vector>
 
 #include "engine/ui/UiRect.h"
 
 namespace engine {
 
 class Canvas;
+enum class RenderMode;
 class Graphic;
 class Node;
 class Scene;
@@ -30,6 +33,13 @@ struct UiHit {
 Canvas* canvasOf(const Node& node);
 // The laid-out rectangle of any node under a canvas, in that canvas's units.
 std::optional<UiRect> rectOf(const Node& node, const Screen& screen);
+
+// The active, enabled canvases of one render mode, bottom first (the order to draw them in).
+std::vector<Canvas*> canvasesInDrawOrder(Scene& scene, RenderMode mode);
+// Every active, enabled graphic of a canvas with its rectangle in canvas units, bottom first.
+// Nested canvases are left out: they are drawn as canvases of their own.
+void forEachGraphic(Canvas& canvas, const Screen& screen,
+                    const std::function<void(Graphic&, const UiRect&)>& fn);
 
 // The topmost graphic of the screen-space canvases under a point in pixels (origin top left).
 std::optional<UiHit> hitTest(Scene& scene, glm::vec2 screenPoint);

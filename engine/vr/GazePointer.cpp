@@ -45,8 +45,14 @@ void GazePointer::onCreate() {
 }
 
 void GazePointer::onDisable() {
-  // A pointer that stops looking must not leave a target believing it is still gazed at.
-  leaveCurrent();
+  // A pointer that stops looking must not leave a target believing it is still gazed at. While
+  // the whole scene unloads (its root goes inactive first) the targets go too: tell them nothing.
+  if (scene().root().activeInHierarchy()) {
+    leaveCurrent();
+  } else {
+    current_ = nullptr;
+    enterSent_ = false;
+  }
 }
 
 bool GazePointer::interactive(const Node& n) const {

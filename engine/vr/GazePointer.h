@@ -5,7 +5,10 @@
 // the nearest node hit. Nodes whose layer is outside interactionLayerMask are seen (they hide what
 // is behind them) but never notified. On a change of node: exit to the previous one, then enter
 // to the new one; nothing hit: exit and forget. In a frame in which a touch begins (not on the
-// viewer's own buttons) the node hit gets a click. Notifications reach every GazeTarget on it.
+// viewer's own buttons) the node hit gets a click. Notifications reach every GazeTarget on it:
+// enter and click only its enabled ones, exit all of them (an exit only resets). Exit goes to the
+// node that got the enter, also when the pointer is disabled; a destroyed node is forgotten, and
+// an unloading scene is told nothing.
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // The headless face end to end: the evacvr binary on fixture scene tables.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/Process.h"
 
@@ -17,8 +17,8 @@ const std::string kScenes = EVACVR_TEST_FIXTURES "/headless";
 ProcessResult headless(const TempDir& dir, const std::string& script,
                        std::vector<std::string> extra = {}) {
   dir.write("script.json", script);
-  std::vector<std::string> args = {EVACVR_BINARY, "--headless", "--script", dir.file("script.json"),
-                                   "--scenes", kScenes};
+  std::vector<std::string> args = {EVACVR_BINARY,           "--headless", "--script",
+                                   dir.file("script.json"), "--scenes",   kScenes};
   args.insert(args.end(), extra.begin(), extra.end());
   return runProcess(args);
 }
@@ -74,14 +74,15 @@ TEST(HeadlessCli, CheckScenesReportsAllOrTheFirstError) {
   EXPECT_EQ(ok.out, "all 2 scenes load\n");
   auto bad = runProcess({EVACVR_BINARY, "--check-scenes", "--scenes", kScenes + "/bad"});
   EXPECT_EQ(bad.exitCode, 2);
-  EXPECT_EQ(bad.err, "evacvr: scene 1: " + kScenes +
-                         "/bad/broken.json: node \"Oops\": component NoSuchThing: unknown component type\n");
+  EXPECT_EQ(bad.err,
+            "evacvr: scene 1: " + kScenes +
+                "/bad/broken.json: node \"Oops\": component NoSuchThing: unknown component type\n");
 }
 
 TEST(HeadlessCli, BadArgumentsExitWithTwo) {
-  for (std::vector<std::string> args : {std::vector<std::string>{"--headless"},
-                                        std::vector<std::string>{"--dt", "fast"},
-                                        std::vector<std::string>{"--bogus"}}) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"--headless"}, std::vector<std::string>{"--dt", "fast"},
+        std::vector<std::string>{"--bogus"}}) {
     args.insert(args.begin(), EVACVR_BINARY);
     auto r = runProcess(args);
     EXPECT_EQ(r.exitCode, 2) << args[1];
@@ -90,6 +91,32 @@ TEST(HeadlessCli, BadArgumentsExitWithTwo) {
   auto help = runProcess({EVACVR_BINARY, "--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("--record-out FILE"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Width and height from a PNG's IHDR chunk; {0, 0} when the file is not a PNG.
+std::pair<int, int> pngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto be32 = [&](std::size_t at) {
+    int v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
+TEST(ScreenshotCli, WritesTheFrameOfASceneAtAGameTime) {
+  TempDir dir;
+  auto r = runProcess({EVACVR_BINARY, "--screenshot", dir.file("shot.png"), "--scene", "1", "--at",
+                       "0.5", "--size", "320x180", "--scenes", kScenes},
+                      {"SDL_VIDEODRIVER=offscreen"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(pngSize(dir.read("shot.png")), std::make_pair(320, 180));
+  auto missing = runProcess({EVACVR_BINARY, "--screenshot", dir.file("x.png"), "--scene", "1"});
+  EXPECT_EQ(missing.exitCode, 2) << "needs --at";
 }
 
 }  // namespace

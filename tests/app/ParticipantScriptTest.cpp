@@ -53,8 +53,10 @@ TEST(ParticipantScript, BadScriptsNameTheStep) {
       {R"({"steps": [{"look": {"yaw": 1}}]})",
        "step 1: look takes a node path, \"sky\" or {\"yaw\": Y, \"pitch\": P}"},
       {R"({"steps": [{"click": false}]})", "step 1: click takes true"},
-      {R"({"steps": [{"viewer": "home"}]})", "step 1: viewer takes \"gear\", \"close\" or \"newParams\""},
-      {R"({"steps": [{"call": {"node": "A", "component": "B"}}]})", "step 1: call operation must be a non-empty text"},
+      {R"({"steps": [{"viewer": "home"}]})",
+       "step 1: viewer takes \"gear\", \"close\" or \"newParams\""},
+      {R"({"steps": [{"call": {"node": "A", "component": "B"}}]})",
+       "step 1: call operation must be a non-empty text"},
       {R"({"steps": [{"wait": 1, "frames": 2}]})", "step 1: unexpected key \"frames\""},
   };
   for (const auto& c : cases) {

@@ -45,8 +45,8 @@ TEST(Lifecycle, SceneLoadRunsCreateEnableThenStartBeforeFirstUpdate) {
   EXPECT_EQ(events, (std::vector<std::string>{"a:create", "a:enable", "b:create", "b:enable"}));
   events.clear();
   w.frames(1);
-  EXPECT_EQ(events,
-            (std::vector<std::string>{"a:start", "b:start", "a:update", "b:update", "a:late", "b:late"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"a:start", "b:start", "a:update", "b:update",
+                                              "a:late", "b:late"}));
 }
 
 TEST(Lifecycle, InactiveNodeGetsHooksWhenActivatedLater) {
@@ -127,8 +127,8 @@ TEST(Lifecycle, UpdatesRunInSceneOrderDepthFirst) {
   w.frames(1);
   events.clear();
   w.frames(1);
-  EXPECT_EQ(events, (std::vector<std::string>{"a:update", "a1:update", "b:update", "a:late", "a1:late",
-                                              "b:late"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"a:update", "a1:update", "b:update", "a:late",
+                                              "a1:late", "b:late"}));
 }
 
 }  // namespace

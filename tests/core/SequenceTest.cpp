@@ -146,3 +146,36 @@ TEST(Sequence, DestroyingTheOwnerDestroysItsSequences) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Holder : engine::Component {
+  std::shared_ptr<int> token = std::make_shared<int>(0);
+  bool go = false;
+  engine::TimedSequence waitOwning(std::shared_ptr<int> t) {
+    engine::HeldUntil done{[t, this] { return go; }};
+    co_await done;
+    ++*t;
+  }
+};
+
+// The owning predicate lives exactly as long as its sequence, whether it ends or is destroyed.
+TEST(Sequence, HeldWaitsReleaseWhatTheyOwn) {
+  World w;
+  auto& n = w.node("H");
+  auto& h = n.addComponent<Holder>();
+  auto token = h.token;
+  h.startSequence(h.waitOwning(token));
+  EXPECT_EQ(token.use_count(), 4) << "component, local, coroutine parameter, predicate";
+  h.go = true;
+  w.frames(1);
+  EXPECT_EQ(*token, 1);
+  EXPECT_EQ(token.use_count(), 2);
+  h.go = false;
+  h.startSequence(h.waitOwning(token));
+  n.destroy();
+  w.frames(1);
+  EXPECT_EQ(token.use_count(), 1) << "destroying a waiting sequence frees its predicate once";
+}
+
+}  // namespace

@@ -123,13 +123,16 @@ struct ErrorCase {
   const char* message;
 };
 
-class SceneLoaderErrors : public SceneLoaderTest, public ::testing::WithParamInterface<ErrorCase> {};
+class SceneLoaderErrors : public SceneLoaderTest,
+                          public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(SceneLoaderErrors, FailsWithOneMessageAndLoadsNothing) {
   const ErrorCase& c = GetParam();
-  const auto dir = std::filesystem::temp_directory_path() / ("evacvr-loader-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("evacvr-loader-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "prefabs");
-  std::filesystem::copy_file(EVACVR_TEST_FIXTURES "/io/prefabs/loop.json", dir / "prefabs/loop.json",
+  std::filesystem::copy_file(EVACVR_TEST_FIXTURES "/io/prefabs/loop.json",
+                             dir / "prefabs/loop.json",
                              std::filesystem::copy_options::overwrite_existing);
   const std::string path = (dir / "bad.json").string();
   std::ofstream(path) << c.scene;
@@ -146,20 +149,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"unknown type", R"({"nodes":[{"name":"A","components":[{"type":"Nope"}]}]})",
                   ": node \"A\": component Nope: unknown component type"},
-        ErrorCase{"unknown field", R"({"nodes":[{"name":"A","components":[{"type":"Probe","sped":1}]}]})",
+        ErrorCase{"unknown field",
+                  R"({"nodes":[{"name":"A","components":[{"type":"Probe","sped":1}]}]})",
                   ": node \"A\": component Probe: field \"sped\": unknown field"},
-        ErrorCase{"wrong value type",
-                  R"({"nodes":[{"name":"A","children":[{"name":"B","components":[{"type":"Probe","count":"3"}]}]}]})",
-                  ": node \"A/B\": component Probe: field \"count\": expected whole number"},
+        ErrorCase{
+            "wrong value type",
+            R"({"nodes":[{"name":"A","children":[{"name":"B","components":[{"type":"Probe","count":"3"}]}]}]})",
+            ": node \"A/B\": component Probe: field \"count\": expected whole number"},
         ErrorCase{"fraction for a whole number",
                   R"({"nodes":[{"name":"A","components":[{"type":"Probe","count":2.5}]}]})",
                   ": node \"A\": component Probe: field \"count\": expected whole number"},
-        ErrorCase{"missing node", R"({"nodes":[{"name":"A","components":[{"type":"Probe","rig":"Nowhere"}]}]})",
+        ErrorCase{"missing node",
+                  R"({"nodes":[{"name":"A","components":[{"type":"Probe","rig":"Nowhere"}]}]})",
                   ": node \"A\": component Probe: field \"rig\": no node at path \"Nowhere\""},
-        ErrorCase{"component of the wrong type",
-                  R"({"nodes":[{"name":"A","components":[{"type":"Other"},{"type":"Probe","peer":{"node":"A","component":"Other"}}]}]})",
-                  ": node \"A\": component Probe: field \"peer\": node \"A\" has no Other usable as Probe"},
-        ErrorCase{"unknown asset", R"({"nodes":[{"name":"A","components":[{"type":"Probe","look":"blue"}]}]})",
+        ErrorCase{
+            "component of the wrong type",
+            R"({"nodes":[{"name":"A","components":[{"type":"Other"},{"type":"Probe","peer":{"node":"A","component":"Other"}}]}]})",
+            ": node \"A\": component Probe: field \"peer\": node \"A\" has no Other usable as "
+            "Probe"},
+        ErrorCase{"unknown asset",
+                  R"({"nodes":[{"name":"A","components":[{"type":"Probe","look":"blue"}]}]})",
                   ": node \"A\": component Probe: field \"look\": unknown Material \"blue\""},
         ErrorCase{"bad node key", R"({"nodes":[{"name":"A","colour":1}]})",
                   ": node \"A\": field \"colour\": unknown node key"},
@@ -176,7 +185,8 @@ TEST_F(SceneLoaderTest, InvalidJsonAndPrefabCyclesAreReported) {
   EXPECT_EQ(load(EVACVR_TEST_FIXTURES "/io/missing.json", error), nullptr);
   EXPECT_EQ(error, EVACVR_TEST_FIXTURES "/io/missing.json: cannot open file");
 
-  const auto dir = std::filesystem::temp_directory_path() / ("evacvr-json-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("evacvr-json-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "broken.json").string();
   std::ofstream(path) << "{\"nodes\": [";
@@ -185,7 +195,9 @@ TEST_F(SceneLoaderTest, InvalidJsonAndPrefabCyclesAreReported) {
 
   std::ofstream(path) << R"({"nodes":[{"prefab":"prefabs/loop.json"}]})";
   EXPECT_EQ(load(path, error), nullptr);
-  EXPECT_EQ(error, opt.baseDir + "/prefabs/loop.json: field \"prefab\": prefab includes itself: prefabs/loop.json");
+  EXPECT_EQ(error,
+            opt.baseDir +
+                "/prefabs/loop.json: field \"prefab\": prefab includes itself: prefabs/loop.json");
   std::filesystem::remove_all(dir);
 }
 
@@ -200,17 +212,20 @@ TEST_F(SceneLoaderTest, FailedLoadThroughTheManagerKeepsTheRunningScene) {
   w.frames(1);
   EXPECT_NE(w.scene().find("Running"), nullptr);
   ASSERT_TRUE(w.app.scenes().lastLoadError());
-  EXPECT_EQ(*w.app.scenes().lastLoadError(), EVACVR_TEST_FIXTURES "/io/missing.json: cannot open file");
+  EXPECT_EQ(*w.app.scenes().lastLoadError(),
+            EVACVR_TEST_FIXTURES "/io/missing.json: cannot open file");
 }
 
 TEST(BuildTable, ListsScenesRelativeToItsFolder) {
-  const auto dir = std::filesystem::temp_directory_path() / ("evacvr-table-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("evacvr-table-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "build.json") << R"({"scenes": ["menu.json", "tutorial.json"]})";
   std::vector<std::string> scenes;
   std::string error;
   ASSERT_TRUE(engine::readBuildTable((dir / "build.json").string(), scenes, error)) << error;
-  EXPECT_EQ(scenes, (std::vector<std::string>{(dir / "menu.json").string(), (dir / "tutorial.json").string()}));
+  EXPECT_EQ(scenes, (std::vector<std::string>{(dir / "menu.json").string(),
+                                              (dir / "tutorial.json").string()}));
   std::ofstream(dir / "build.json") << R"({"scenes": [3]})";
   EXPECT_FALSE(engine::readBuildTable((dir / "build.json").string(), scenes, error));
   EXPECT_EQ(error, (dir / "build.json").string() + ": field \"scenes\": each entry is a file name");

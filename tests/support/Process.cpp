@@ -23,7 +23,8 @@ std::string slurp(const std::string& path) {
 }
 }  // namespace
 
-ProcessResult runProcess(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+ProcessResult runProcess(const std::vector<std::string>& args,
+                         const std::vector<std::string>& env) {
   TempDir io;
   const std::string outPath = io.file("out"), errPath = io.file("err");
   posix_spawn_file_actions_t fa;
@@ -32,13 +33,17 @@ ProcessResult runProcess(const std::vector<std::string>& args, const std::vector
   posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
   std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<std::string> envStore;
-  for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-  for (const auto& e : env) envStore.push_back(e);
+  for (char** e = environ; *e; ++e)
+    envStore.emplace_back(*e);
+  for (const auto& e : env)
+    envStore.push_back(e);
   std::vector<char*> envp;
-  for (auto& e : envStore) envp.push_back(e.data());
+  for (auto& e : envStore)
+    envp.push_back(e.data());
   envp.push_back(nullptr);
   pid_t pid = 0;
   ProcessResult r;
@@ -67,6 +72,8 @@ void TempDir::write(const std::string& name, const std::string& text) const {
   std::ofstream(file(name)) << text;
 }
 
-std::string TempDir::read(const std::string& name) const { return slurp(file(name)); }
+std::string TempDir::read(const std::string& name) const {
+  return slurp(file(name));
+}
 
 }  // namespace evacvr::test

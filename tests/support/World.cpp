@@ -7,8 +7,8 @@
 namespace evacvr::test {
 
 World::World(float frameTime) : dt(frameTime) {
-  capture_ = static_cast<engine::CaptureSink*>(
-      &app.log.addSink(std::make_unique<engine::CaptureSink>()));
+  capture_ =
+      static_cast<engine::CaptureSink*>(&app.log.addSink(std::make_unique<engine::CaptureSink>()));
   app.random.seed(1);
   engine::installEngine(app);
   engine::registerEngineTypes(app.registry);
@@ -30,12 +30,14 @@ void World::useSceneBuilders(std::vector<std::function<void(engine::Scene&)>> bu
 }
 
 void World::frames(int n) {
-  for (int i = 0; i < n; ++i) app.scenes().frame(dt);
+  for (int i = 0; i < n; ++i)
+    app.scenes().frame(dt);
 }
 
 void World::runFor(double seconds) {
   const double end = app.time.time + seconds;
-  while (app.time.time + 1e-9 < end) app.scenes().frame(dt);
+  while (app.time.time + 1e-9 < end)
+    app.scenes().frame(dt);
 }
 
 bool World::runUntil(const std::function<bool()>& pred, double timeout) {
@@ -47,11 +49,17 @@ bool World::runUntil(const std::function<bool()>& pred, double timeout) {
   return true;
 }
 
-const std::vector<engine::LogEntry>& World::logEntries() const { return capture_->entries(); }
+const std::vector<engine::LogEntry>& World::logEntries() const {
+  return capture_->entries();
+}
 
-std::vector<std::string> World::logTexts() const { return capture_->texts(); }
+std::vector<std::string> World::logTexts() const {
+  return capture_->texts();
+}
 
-void World::clearLog() { capture_->clear(); }
+void World::clearLog() {
+  capture_->clear();
+}
 
 bool World::logged(const std::string& text) const {
   const auto& e = capture_->entries();

@@ -174,3 +174,32 @@ TEST(UiLayout, UnknownModeTextsAreReported) {
   EXPECT_TRUE(w.logged("Text \"Hud\": unknown alignment \"Centre\""));
   EXPECT_EQ(w.scene().find("Hud")->getComponent<Canvas>()->mode(), RenderMode::ScreenSpace);
 }
+
+TEST(UiLayout, DrawOrderMatchesHitOrder) {
+  World w;
+  Node& top = w.node("Top");
+  top.addComponent<Canvas>().sortingOrder = 3;
+  Node& base = w.node("Base");
+  base.addComponent<Canvas>();
+  Node& back = w.node("Back", &base);
+  back.addComponent<Image>();
+  w.node("Label", &back).addComponent<Text>();
+  w.node("Off", &base).addComponent<Image>().node().setActive(false);
+  Node& nested = w.node("Nested", &base);
+  nested.addComponent<Canvas>().sortingOrder = 1;
+  w.node("Inner", &nested).addComponent<Image>().raycastTarget = false;
+  w.node("Front", &base).addComponent<Image>();
+
+  std::vector<std::string> canvases;
+  for (Canvas* c : canvasesInDrawOrder(w.scene(), RenderMode::ScreenSpace))
+    canvases.push_back(c->node().name());
+  EXPECT_EQ(canvases, (std::vector<std::string>{"Base", "Nested", "Top"}));
+
+  std::vector<std::string> drawn;
+  forEachGraphic(*base.getComponent<Canvas>(), w.app.state<Screen>(),
+                 [&](Graphic& g, const UiRect&) { drawn.push_back(g.node().name()); });
+  EXPECT_EQ(drawn, (std::vector<std::string>{"Back", "Label", "Front"}));
+  forEachGraphic(*nested.getComponent<Canvas>(), w.app.state<Screen>(),
+                 [&](Graphic& g, const UiRect&) { drawn.push_back(g.node().name()); });
+  EXPECT_EQ(drawn.back(), "Inner");  // drawn although it takes no hits
+}

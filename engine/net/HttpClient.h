@@ -1,0 +1,51 @@
+#pragma once
+// HTTP over the curl multi interface, driven from the frame loop: poll() (frame step 4) moves every
+// transfer along without blocking and completes the finished requests. A request starts at the
+// first poll() after it was made, so per-request options can still be set in between.
+//
+// Fixed choices: TLS peer and host verification are always on (there is no way to turn them off);
+// only http and https addresses are accepted; no total time-out unless the request sets one; a
+// POST never follows a redirect (a form post must not silently turn into a GET to somewhere else,
+// so a 3xx answer is a failure with its status line), a GET follows up to 10.
+//
+// Requests still in flight when the client is destroyed are completed as failures ("request
+// cancelled: the HTTP client shut down"); call waitAll() first to let them finish.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/net/FormBody.h"
+#include "engine/net/HttpRequest.h"
+
+namespace engine {
+
+class HttpClient {
+ public:
+  static constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded";
+
+  HttpClient();
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  std::shared_ptr<HttpRequest> post(std::string url, const FormBody& form);
+  // `encodedBody` is sent as it is, with the form content type.
+  std::shared_ptr<HttpRequest> postForm(std::string url, std::string encodedBody);
+  std::shared_ptr<HttpRequest> get(std::string url);
+
+  // Never blocks: starts new requests, performs what is ready, completes finished requests.
+  void poll();
+  // Blocks up to `realSeconds` (wall clock) while requests are in flight; true if none is left.
+  bool waitAll(double realSeconds);
+  // Requests made and not yet completed (waiting to start or transferring).
+  std::size_t inFlight() const;
+
+ private:
+  struct Impl;
+  std::shared_ptr<HttpRequest> enqueue(std::shared_ptr<HttpRequest> request);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,307 @@
+#include "engine/net/HttpClient.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Node.h"
+#include "engine/net/Net.h"
+#include "tests/net/LoopbackServer.h"
+#include "tests/support/World.h"
+
+namespace {
+
+using engine::HttpClient;
+using engine::HttpRequest;
+using evacvr::test::Gate;
+using evacvr::test::LoopbackServer;
+using evacvr::test::World;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+// Generous guard so a broken client fails the test instead of hanging it.
+constexpr std::chrono::seconds kGuard{20};
+
+// Runs frames until the request is done or the guard passes; returns the frames run.
+int framesUntilDone(World& world, const HttpRequest& r) {
+  const auto end = std::chrono::steady_clock::now() + kGuard;
+  int n = 0;
+  while (!r.done() && std::chrono::steady_clock::now() < end) {
+    world.frames(1);
+    ++n;
+  }
+  return n;
+}
+
+// A loopback port with nothing listening: bound to get a free number, then closed.
+int closedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+class Net : public testing::Test {
+ protected:
+  void SetUp() override {
+    engine::installNet(world.app);
+    server.post("/form", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("ok", "text/plain");
+    });
+    server.get("/page", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("<html>Καλημέρα</html>", "text/html; charset=utf-8");
+    });
+    server.get("/old",
+               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/page"); });
+    server.post("/moved",
+                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/form"); });
+    server.post("/missing", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content("no such form", "text/plain");
+    });
+    server.post("/broken",
+                [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+    server.post("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      slowEntered = true;
+      gate.wait(std::chrono::seconds(5));
+      res.set_content("late", "text/plain");
+    });
+    server.start();
+  }
+  void TearDown() override { gate.open(); }
+
+  HttpClient& client() { return world.app.get<HttpClient>(); }
+
+  World world;
+  Gate gate;
+  std::atomic<bool> slowEntered{false};
+  LoopbackServer server;  // last: stops (and joins its handlers) before the gate goes
+};
+
+TEST_F(Net, PostSucceedsAndServerReceivesExactBodyAndContentType) {
+  engine::FormBody form;
+  form.add("entry.1", "Γιώργος Π").add("entry.2", "a&b=c+d").add("entry.3", "");
+  auto r = client().post(server.url("/form"), form);
+  EXPECT_FALSE(r->done());
+
+  framesUntilDone(world, *r);  // polled by the frame's platform step only
+  ASSERT_TRUE(r->done());
+  EXPECT_TRUE(r->succeeded()) << r->error();
+  EXPECT_EQ(r->status(), 200);
+  EXPECT_EQ(r->error(), "");
+  EXPECT_EQ(r->body(), "ok");
+  EXPECT_EQ(client().inFlight(), 0u);
+
+  const auto got = server.received();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].method, "POST");
+  // urlencode's output for the same pairs.
+  EXPECT_EQ(got[0].body,
+            "entry.1=%CE%93%CE%B9%CF%8E%CF%81%CE%B3%CE%BF%CF%82+%CE%A0&entry.2=a%26b%3Dc%2Bd&"
+            "entry.3=");
+  EXPECT_EQ(got[0].contentType, "application/x-www-form-urlencoded");
+}
+
+TEST_F(Net, InstallIsIdempotent) {
+  HttpClient* first = &client();
+  const auto hooks = world.app.hooks.platform.size();
+  engine::installNet(world.app);
+  EXPECT_EQ(&client(), first);
+  EXPECT_EQ(world.app.hooks.platform.size(), hooks);
+}
+
+TEST_F(Net, ErrorStatusesFailWithTheirStatusLine) {
+  struct Case {
+    const char* path;
+    long status;
+    const char* statusLine;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"/missing", 404, "HTTP/1.1 404 Not Found", "no such form"},
+      {"/broken", 500, "HTTP/1.1 500 Internal Server Error", ""},
+      // Not followed: the form post must not turn into a GET of the new location.
+      {"/moved", 302, "HTTP/1.1 302 Found", ""},
+  };
+  for (const auto& c : cases) {
+    auto r = client().postForm(server.url(c.path), "a=1");
+    framesUntilDone(world, *r);
+    ASSERT_TRUE(r->done()) << c.path;
+    EXPECT_FALSE(r->succeeded()) << c.path;
+    EXPECT_EQ(r->status(), c.status) << c.path;
+    EXPECT_EQ(r->error(), c.statusLine) << c.path;
+    EXPECT_EQ(r->body(), c.body) << c.path;
+  }
+  const auto got = server.received();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[2].path, "/moved");
+}
+
+TEST_F(Net, ClosedPortFailsWithTheTransportError) {
+  const int port = closedPort();
+  auto r = client().get("http://127.0.0.1:" + std::to_string(port) + "/");
+  framesUntilDone(world, *r);
+  ASSERT_TRUE(r->done());
+  EXPECT_FALSE(r->succeeded());
+  EXPECT_EQ(r->status(), 0);
+  // The detailed error buffer text, which names the port (the generic code text does not).
+  EXPECT_THAT(r->error(), HasSubstr("port " + std::to_string(port)));
+}
+
+TEST_F(Net, OnlyHttpAddressesAreFetched) {
+  auto r = client().get("file:///etc/hostname");
+  framesUntilDone(world, *r);
+  ASSERT_TRUE(r->done());
+  EXPECT_FALSE(r->succeeded());
+  EXPECT_EQ(r->body(), "");
+  EXPECT_THAT(r->error(), HasSubstr("\"file\""));
+}
+
+TEST_F(Net, TlsPeerIsVerified) {
+  LoopbackServer tls(EVACVR_TEST_FIXTURES "/net/selfsigned.crt",
+                     EVACVR_TEST_FIXTURES "/net/selfsigned.key");
+  tls.get("/page", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("secret", "text/plain");
+  });
+  tls.start();
+  auto r = client().get(tls.url("/page"));
+  framesUntilDone(world, *r);
+  ASSERT_TRUE(r->done());
+  EXPECT_FALSE(r->succeeded());
+  EXPECT_EQ(r->status(), 0);
+  EXPECT_EQ(r->body(), "");
+  EXPECT_THAT(r->error(), HasSubstr("certificate"));
+  EXPECT_TRUE(tls.received().empty());
+}
+
+TEST_F(Net, FramesGoOnWhileTheServerIsSlow) {
+  auto r = client().postForm(server.url("/slow"), "a=1");
+  const auto end = std::chrono::steady_clock::now() + kGuard;
+  const auto startFrame = world.app.time.frame;
+  while (!slowEntered && std::chrono::steady_clock::now() < end)
+    world.frames(1);
+  ASSERT_TRUE(slowEntered);
+  world.frames(30);
+  // The server still holds the answer, yet every frame (and its poll) has returned.
+  EXPECT_FALSE(r->done());
+  EXPECT_EQ(client().inFlight(), 1u);
+  EXPECT_GT(world.app.time.frame, startFrame + 30);
+
+  gate.open();
+  framesUntilDone(world, *r);
+  ASSERT_TRUE(r->done());
+  EXPECT_TRUE(r->succeeded()) << r->error();
+  EXPECT_EQ(r->body(), "late");
+}
+
+TEST_F(Net, GetReturnsTheBodyAndFollowsRedirects) {
+  for (const char* path : {"/page", "/old"}) {
+    auto r = client().get(server.url(path));
+    framesUntilDone(world, *r);
+    ASSERT_TRUE(r->done()) << path;
+    EXPECT_TRUE(r->succeeded()) << path << ": " << r->error();
+    EXPECT_EQ(r->status(), 200) << path;
+    EXPECT_EQ(r->body(), "<html>Καλημέρα</html>") << path;
+  }
+}
+
+TEST_F(Net, PerRequestTimeoutOnlyBeforeTheTransferStarts) {
+  auto r = client().postForm(server.url("/slow"), "a=1");
+  EXPECT_TRUE(r->setTimeout(0.2));
+  client().poll();
+  EXPECT_TRUE(r->started());
+  EXPECT_FALSE(r->setTimeout(30));
+  EXPECT_TRUE(client().waitAll(kGuard.count()));
+  ASSERT_TRUE(r->done());
+  EXPECT_FALSE(r->succeeded());
+  EXPECT_EQ(r->status(), 0);
+  EXPECT_THAT(r->error(), HasSubstr("timed out"));
+}
+
+TEST_F(Net, WaitAllLetsARequestFinishWithoutFrames) {
+  auto r = client().postForm(server.url("/slow"), "a=1");
+  EXPECT_FALSE(client().waitAll(0.05));  // still held by the server
+  EXPECT_FALSE(r->done());
+  gate.open();
+  EXPECT_TRUE(client().waitAll(kGuard.count()));
+  EXPECT_TRUE(r->succeeded()) << r->error();
+  EXPECT_EQ(client().inFlight(), 0u);
+}
+
+TEST_F(Net, ShuttingDownFailsRequestsStillInFlight) {
+  std::shared_ptr<HttpRequest> queued, running;
+  {
+    HttpClient own;
+    running = own.postForm(server.url("/slow"), "a=1");
+    own.poll();
+    queued = own.get(server.url("/page"));
+  }
+  for (const auto& r : {queued, running}) {
+    ASSERT_TRUE(r->done());
+    EXPECT_FALSE(r->succeeded());
+    EXPECT_EQ(r->error(), "request cancelled: the HTTP client shut down");
+  }
+}
+
+// Posts on start and logs the outcome, the way a form sender does.
+class Poster : public engine::Component {
+ public:
+  std::string url;
+  std::weak_ptr<HttpRequest>* seen = nullptr;
+  void start() override { startSequence(send(url)); }
+  engine::TimedSequence send(std::string to) {
+    auto r = app().get<HttpClient>().postForm(to, "entry.1=x");
+    *seen = r;
+    // Named, and held: the predicate owns a reference (see TimedSequence.h).
+    engine::HeldUntil finished{[r] { return r->done(); }};
+    co_await finished;
+    app().log.info("observed");
+  }
+};
+
+TEST_F(Net, RequestOutlivesItsScene) {
+  std::weak_ptr<HttpRequest> seen;
+  const std::string url = server.url("/slow");
+  world.useSceneBuilders({[&](engine::Scene& s) {
+                            auto& p = s.createNode("sender").addComponent<Poster>();
+                            p.url = url;
+                            p.seen = &seen;
+                          },
+                          [](engine::Scene&) {}});
+  world.frames(1);
+  ASSERT_FALSE(seen.expired());
+
+  world.app.scenes().loadNow(1);
+  // The requester and its sequence are gone; the client still carries the request.
+  ASSERT_FALSE(seen.expired());
+  const auto end = std::chrono::steady_clock::now() + kGuard;
+  while (!slowEntered && std::chrono::steady_clock::now() < end)
+    world.frames(1);
+  EXPECT_TRUE(slowEntered);
+  gate.open();
+  EXPECT_TRUE(client().waitAll(kGuard.count()));
+
+  EXPECT_TRUE(seen.expired());
+  const auto got = server.received();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].body, "entry.1=x");
+  EXPECT_FALSE(world.logged("observed"));
+}
+
+}  // namespace

@@ -1,0 +1,489 @@
+#!/usr/bin/env python3
+"""Writes the flat scenes and the scene table from the compact tables below.
+
+    python3 tools/gen_scenes.py            # from the repository root; rewrites the files
+    python3 tools/gen_scenes.py --check    # exits 1 when a committed file differs
+
+Re-run it after the engine gains its camera component: the stand-ins then carry one.
+
+Outputs: scenes/menu.json (index 0), scenes/thanks.json (4), scenes/build.json, and, while the
+VR scenes are not built yet, a stand-in for each of scenes/tutorial.json, evacuation.json and
+reflection.json (written only when the file is missing or still a stand-in, so a real scene is
+never overwritten).
+
+Labels take their wording from content/labels.json by id (MultilanguageText "label"); the Text
+keeps the English wording as its authored text, which is what shows before a language is chosen.
+Toggle labels are the record's value texts and are not localised.
+
+References inside a scene are written "@Name" and resolved to the node's path once the tree is
+built, so a node can move between panels without touching its users.
+"""
+
+import json
+import re
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+SCENES = ROOT / "scenes"
+LABELS = json.loads((ROOT / "content" / "labels.json").read_text(encoding="utf-8"))
+WORDING = {entry["id"]: entry for entry in LABELS["labels"]}
+STAND_IN_COMMENT = "Stand-in: this scene is not built yet."
+
+# Phone portrait reference; the column keeps these proportions on any screen.
+REF_W, REF_H = 1080, 1920
+MARGIN = 80
+
+COLOURS = {
+    "backdrop": "#101A2E",
+    "column": "#16233D",
+    "title": "#FFFFFF",
+    "body": "#D5DCE8",
+    "muted": "#9AA8BF",
+    "primary": "#F2A52B",
+    "primary_text": "#101A2E",
+    "secondary": "#2F4166",
+    "secondary_text": "#FFFFFF",
+    "row": "#22355A",
+    "row_text": "#FFFFFF",
+    "box": "#FFFFFF",
+    "check": "#F2A52B",
+    "field": "#FFFFFF",
+    "field_text": "#101A2E",
+    "field_readonly": "#C9D2E0",
+}
+
+SIZES = {"title": 80, "heading": 60, "body": 44, "button": 52, "toggle": 48, "field": 52}
+
+
+# ---------------------------------------------------------------------------------------------
+# Building blocks
+
+
+def node(name, components=(), children=(), active=True):
+    n = {"name": name}
+    if not active:
+        n["active"] = False
+    if components:
+        n["components"] = list(components)
+    if children:
+        n["children"] = list(children)
+    return n
+
+
+def rect(amin, amax, omin, omax):
+    return {"type": "RectTransform", "anchorMin": [amin[0], amin[1], 0],
+            "anchorMax": [amax[0], amax[1], 0], "offsetMin": [omin[0], omin[1], 0],
+            "offsetMax": [omax[0], omax[1], 0]}
+
+
+def fill(inset=0):
+    return rect((0, 0), (1, 1), (inset, inset), (-inset, -inset))
+
+
+def row(top, height, left=MARGIN, right=MARGIN):
+    """A strip `top` units below the parent's top edge, stretched between the side margins."""
+    return rect((0, 1), (1, 1), (left, -top - height), (-right, -top))
+
+
+def half_row(top, height, side):
+    """Left or right half of a row, with a gap between the halves."""
+    gap = 20
+    if side == "left":
+        return rect((0, 1), (0.5, 1), (MARGIN, -top - height), (-gap, -top))
+    return rect((0.5, 1), (1, 1), (gap, -top - height), (-MARGIN, -top))
+
+
+def bottom_half(side, height=130, bottom=90):
+    gap = 20
+    if side == "left":
+        return rect((0, 0), (0.5, 0), (MARGIN, bottom), (-gap, bottom + height))
+    return rect((0.5, 0), (1, 0), (gap, bottom), (-MARGIN, bottom + height))
+
+
+def text(content, size, colour, align, raycast=False):
+    return {"type": "Text", "text": content, "fontSize": size, "alignment": align,
+            "color": COLOURS[colour], "raycastTarget": raycast}
+
+
+def localised(label_id):
+    if label_id not in WORDING:
+        sys.exit(f"gen_scenes: no label \"{label_id}\" in content/labels.json")
+    return {"type": "MultilanguageText", "label": label_id}
+
+
+def label(name, label_id, layout, size="body", colour="body", align="UpperLeft"):
+    return node(name, [layout, text(WORDING[label_id]["en"], SIZES[size], colour, align),
+                       localised(label_id)])
+
+
+def button(name, label_id, actions, layout, style="primary", active=True):
+    inner = node("Label", [fill(16), text(WORDING[label_id]["en"], SIZES["button"],
+                                          style + "_text", "MiddleCenter"), localised(label_id)])
+    return node(name, [layout, {"type": "Image", "color": COLOURS[style]},
+                       {"type": "Button", "onClick": actions}], [inner], active)
+
+
+def input_field(name, layout, interactable=True):
+    shown = node("Text", [fill(24), text("", SIZES["field"], "field_text", "MiddleLeft")])
+    colour = COLOURS["field" if interactable else "field_readonly"]
+    return node(name, [layout, {"type": "Image", "color": colour},
+                       {"type": "InputField", "interactable": interactable, "text": "",
+                        "textComponent": f"@{name}/Text"}], [shown])
+
+
+def toggle(name, value_text, group, members, layout):
+    """A toggle row: box with check mark, then the value text (the first Text below the toggle,
+    which is what the submit operations store).
+
+    The Toggle has no graphic of its own that follows its state, so the check marks are driven by
+    the change actions: a click turns the previous member off first and notifies it, then notifies
+    this one, so "hide every mark, show mine" run by each in turn leaves this mark showing."""
+    marks = [f"deactivate @{m}/Box/Check" for m in members] + [f"activate @{name}/Box/Check"]
+    box = node("Box", [rect((0, 0.5), (0, 0.5), (20, -32), (84, 32)),
+                       {"type": "Image", "color": COLOURS["box"], "raycastTarget": False}],
+               [node("Check", [fill(12), {"type": "Image", "color": COLOURS["check"],
+                                          "raycastTarget": False}], active=False)])
+    shown = node("Label", [rect((0, 0), (1, 1), (112, 0), (-20, 0)),
+                           text(value_text, SIZES["toggle"], "row_text", "MiddleLeft")])
+    return node(name, [layout, {"type": "Image", "color": COLOURS["row"]},
+                       {"type": "Toggle", "isOn": False, "group": f"@{group}",
+                        "onValueChanged": marks}], [box, shown])
+
+
+def toggle_list(group, options, top, height=100, gap=16):
+    """The group's toggles stacked one per row. `options` are (node name, value text)."""
+    names = [n for n, _ in options]
+    rows = []
+    for i, (name, value) in enumerate(options):
+        rows.append(toggle(name, value, group, names, row(top + i * (height + gap), height)))
+    return rows, top + len(options) * (height + gap)
+
+
+def go(from_panel, to_panel):
+    # Leave first, then show: labels on the panel shown refresh as it activates.
+    return [f"deactivate @{from_panel}", f"activate @{to_panel}"]
+
+
+def menu_call(operation):
+    return f"call @MainMenu MainMenu {operation}"
+
+
+def panel(name, children, active=False, layout=None):
+    return node(name, [layout or fill()], children, active)
+
+
+def page(name, title_id, text_id, back_to, extra=()):
+    """A reading page: title, text, extra controls, and Back."""
+    return panel(name, [
+        label("Title", title_id, row(140, 120), "title", "title"),
+        label("Text", text_id, row(300, 760)),
+        *extra,
+        button(f"{name}_Back", "button.back", go(name, back_to), bottom_half("left"), "secondary"),
+    ])
+
+
+# ---------------------------------------------------------------------------------------------
+# Scene 0: the main menu
+
+LANGUAGES = [("EN_Lang", "English"), ("GR_Lang", "Greek"), ("SPA_LANG", "Spanish"),
+             ("GER_LANG", "German"), ("POR_LANG", "Portuguese")]
+COUNTRIES = [("CY", "Cyprus"), ("SPA", "Spain"), ("POR", "Portugal"), ("IRE", "Ireland"),
+             ("GER", "Germany"), ("OTH_EU", "Other EU"), ("OTH_NON_EU", "Other non-EU")]
+DISORDER = [("VS_YES", "Yes"), ("VS_NO", "No")]
+
+
+def welcome_panel():
+    return panel("WelcomePanel", [
+        label("Title", "menu.welcome.title", row(360, 140), "title", "title", "MiddleCenter"),
+        label("Text", "menu.welcome.text", row(560, 400), "body", "body", "UpperCenter"),
+        button("Welcome_Start", "button.start", go("WelcomePanel", "Language_Panel"),
+               row(1560, 150, 200, 200)),
+    ], active=True)
+
+
+def language_panel():
+    toggles, _ = toggle_list("Language_ToggleGroup", LANGUAGES, 440, 110, 24)
+    return panel("Language_Panel", [
+        label("Title", "menu.language.title", row(140, 120), "title", "title"),
+        label("Hint", "menu.language.hint", row(280, 130), "body", "muted"),
+        node("Language_ToggleGroup", [fill(), {"type": "ToggleGroup", "allowSwitchOff": False}],
+             toggles),
+        button("Language_Back", "button.back", go("Language_Panel", "WelcomePanel"),
+               bottom_half("left"), "secondary"),
+        button("Language_Next", "button.next",
+               [menu_call("Submit_Language")] + go("Language_Panel", "Username_Panel"),
+               bottom_half("right")),
+    ])
+
+
+def username_panel():
+    return panel("Username_Panel", [
+        label("Title", "menu.identifier.title", row(140, 120), "title", "title"),
+        label("Hint", "menu.identifier.hint", row(280, 130), "body", "muted"),
+        label("Caption", "menu.identifier.placeholder", row(460, 70), "body", "body"),
+        input_field("userID", row(540, 130)),
+        button("Username_Back", "button.back", go("Username_Panel", "Language_Panel"),
+               bottom_half("left"), "secondary"),
+        button("Username_Next", "button.next",
+               [menu_call("userID_Button")] + go("Username_Panel", "Details_Panel"),
+               bottom_half("right")),
+    ])
+
+
+def details_panel():
+    countries, after = toggle_list("Country_ToggleGroup", COUNTRIES, 230)
+    names = [n for n, _ in DISORDER]
+    disorder = [toggle(n, v, "VisionDisorder_ToggleGroup", names, half_row(after + 200, 100, side))
+                for (n, v), side in zip(DISORDER, ("left", "right"))]
+    return panel("Details_Panel", [
+        label("CountryTitle", "menu.country.title", row(110, 100), "heading", "title"),
+        node("Country_ToggleGroup", [fill(), {"type": "ToggleGroup", "allowSwitchOff": False}],
+             countries),
+        # Two lines' room: the question runs long in some languages.
+        label("DisorderTitle", "menu.disorder.title", row(after + 30, 160), "heading", "title"),
+        node("VisionDisorder_ToggleGroup",
+             [fill(), {"type": "ToggleGroup", "allowSwitchOff": False}], disorder),
+        button("Details_Back", "button.back", go("Details_Panel", "Username_Panel"),
+               bottom_half("left"), "secondary"),
+        button("Details_Next", "button.next",
+               [menu_call("Submit_Country"), menu_call("Submit_VisionDisorder")]
+               + go("Details_Panel", "MainMenu_Panel"),
+               bottom_half("right")),
+    ])
+
+
+def scenarios_panel():
+    def scenario(name, label_id, operation, top):
+        # sc1..sc3 appear with the panel: the Scenarios button and a return from a scenario
+        # both switch them on.
+        return button(name, label_id, [menu_call(operation)], row(top, 140), active=False)
+
+    return panel("Scenarios_Panel", [
+        label("Title", "menu.scenarios.title", row(0, 100), "heading", "title"),
+        label("Text", "menu.scenarios.text", row(110, 140), "body", "muted"),
+        scenario("sc1", "menu.scenarios.diabetic", "Scenario1", 280),
+        scenario("sc2", "menu.scenarios.macular", "Scenario2", 450),
+        scenario("sc3", "menu.scenarios.normal", "Scenario3", 620),
+        button("Scenarios_Tutorial", "menu.scenarios.tutorial", [menu_call("Tutorial_Scene")],
+               row(810, 130), "secondary"),
+        label("CodeCaption", "menu.scenarios.code", row(990, 70)),
+        input_field("code_scenarios", row(1070, 120, MARGIN, 460)),
+        node("code", [row(1070, 120, 660, MARGIN), text("", SIZES["field"], "title", "MiddleLeft")]),
+        # Reserved for the questionnaire entry; empty until that scene exists.
+        node("QuestionnaireSlot", [row(1230, 130)]),
+        button("Scenarios_Back", "button.back",
+               ["deactivate @Scenarios_Panel", "activate @menu_buttons"],
+               bottom_half("left"), "secondary"),
+    ], layout=rect((0, 0), (1, 1), (0, 0), (0, -280)))
+
+
+def main_menu_panel():
+    def entry(name, label_id, actions, index):
+        return button(name, label_id, actions, row(40 + index * 190, 150))
+
+    leave = lambda target: go("MainMenu_Panel", target)  # noqa: E731
+    menu_buttons = node("menu_buttons", [rect((0, 0), (1, 1), (0, 0), (0, -280))], [
+        entry("Menu_Scenarios", "menu.main.scenarios",
+              ["deactivate @menu_buttons", "activate @Scenarios_Panel", "activate @sc1",
+               "activate @sc2", "activate @sc3"], 0),
+        entry("Menu_Instructions", "menu.main.instructions", leave("Instructions_Scroll"), 1),
+        entry("Menu_Settings", "menu.main.settings", leave("Settings_Scroll"), 2),
+        entry("Menu_About", "menu.main.about", leave("About_Panel"), 3),
+    ])
+    return panel("MainMenu_Panel", [
+        label("Title", "menu.main.title", row(140, 120), "title", "title"),
+        menu_buttons,
+        scenarios_panel(),
+    ])
+
+
+def settings_panel():
+    def change(name, label_id, target, index, restore):
+        actions = ([menu_call("UpdateToggles")] if restore else []) + go("Settings_Scroll", target)
+        return button(name, label_id, actions, row(600 + index * 180, 140), "secondary")
+
+    return panel("Settings_Scroll", [
+        label("Title", "menu.settings.title", row(140, 120), "title", "title"),
+        label("Caption", "menu.settings.identifier", row(320, 70)),
+        # Mirrors userID every frame, so typing into it would be lost: shown read-only.
+        input_field("ID_2", row(400, 130), interactable=False),
+        change("Settings_Language", "menu.settings.language", "Language_Panel", 0, True),
+        change("Settings_Identifier", "menu.settings.identifier", "Username_Panel", 1, False),
+        change("Settings_Country", "menu.settings.country", "Details_Panel", 2, True),
+        change("Settings_Disorder", "menu.settings.disorder", "Details_Panel", 3, True),
+        button("Settings_Back", "button.back", go("Settings_Scroll", "MainMenu_Panel"),
+               bottom_half("left"), "secondary"),
+    ])
+
+
+def about_panel():
+    return page("About_Panel", "menu.about.title", "menu.about.text", "MainMenu_Panel", [
+        button("About_Partners", "menu.about.partners", go("About_Panel", "PartnersScroll"),
+               row(1080, 140), "secondary"),
+        button("About_Project", "menu.about.project", go("About_Panel", "TheProject_Scroll"),
+               row(1250, 140), "secondary"),
+        button("About_Website", "button.open_website", [menu_call("Open_Website")],
+               row(1420, 140)),
+    ])
+
+
+def menu_scene():
+    panels = node("Column", [rect((0.5, 0.5), (0.5, 0.5), (-REF_W / 2, -REF_H / 2),
+                                  (REF_W / 2, REF_H / 2)),
+                             {"type": "Image", "color": COLOURS["column"], "raycastTarget": False}],
+                  [welcome_panel(), language_panel(), username_panel(), details_panel(),
+                   main_menu_panel(), settings_panel(), about_panel(),
+                   page("PartnersScroll", "menu.partners.title", "menu.partners.text",
+                        "About_Panel"),
+                   page("TheProject_Scroll", "menu.project.title", "menu.project.text",
+                        "About_Panel"),
+                   page("Instructions_Scroll", "menu.instructions.title", "menu.instructions.text",
+                        "MainMenu_Panel")])
+    canvas = node("Canvas", [
+        {"type": "Canvas", "renderMode": "ScreenSpace"},
+        # Matching the height keeps the whole portrait column on a landscape screen too.
+        {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
+         "referenceResolution": [REF_W, REF_H, 0], "matchWidthOrHeight": 1},
+        {"type": "Image", "color": COLOURS["backdrop"], "raycastTarget": False},
+    ], [panels])
+
+    fields = {"type": "MainMenu", "userID": "@userID", "code_scenarios": "@code_scenarios",
+              "code": "@code"}
+    for f in ["WelcomePanel", "Language_Panel", "Username_Panel", "MainMenu_Panel",
+              "Settings_Scroll", "About_Panel", "Scenarios_Panel", "PartnersScroll",
+              "TheProject_Scroll", "Instructions_Scroll", "sc1", "sc2", "sc3", "menu_buttons",
+              "Country_ToggleGroup", "Language_ToggleGroup", "VisionDisorder_ToggleGroup", "ID_2"]:
+        fields[f] = f"@{f}"
+    toggles = [n for n, _ in LANGUAGES + COUNTRIES + DISORDER]
+    for t in toggles:
+        fields[t] = f"@{t}"
+    for t in toggles:  # the second references point at the same toggles
+        fields[t + "_OR"] = f"@{t}"
+    main = node("MainMenu", [{"type": "ExitVR"}, {"type": "MenuState"},
+                             {"type": "MenuController"}, fields])
+    return {"comment": "Main menu (scene 0). Generated by tools/gen_scenes.py; edit that, not this.",
+            "nodes": [main, canvas]}
+
+
+# ---------------------------------------------------------------------------------------------
+# Scene 4: after submission
+
+
+def thanks_scene():
+    column = node("Column", [rect((0.5, 0.5), (0.5, 0.5), (-REF_W / 2, -REF_H / 2),
+                                  (REF_W / 2, REF_H / 2)),
+                             {"type": "Image", "color": COLOURS["column"], "raycastTarget": False}], [
+        label("Title", "after.title", row(520, 160), "title", "title", "MiddleCenter"),
+        label("Text", "after.text", row(740, 300), "body", "body", "UpperCenter"),
+        button("Quit", "after.quit", ["call @QuitControl ApplicationControl Quit"],
+               row(1500, 150, 200, 200)),
+    ])
+    canvas = node("Canvas", [
+        {"type": "Canvas", "renderMode": "ScreenSpace"},
+        {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
+         "referenceResolution": [REF_W, REF_H, 0], "matchWidthOrHeight": 1},
+        {"type": "Image", "color": COLOURS["backdrop"], "raycastTarget": False},
+    ], [column])
+    return {"comment": "After submission (scene 4). Generated by tools/gen_scenes.py.",
+            "nodes": [node("ExitVR", [{"type": "ExitVR"}]),
+                      node("QuitControl", [{"type": "ApplicationControl"}]), canvas]}
+
+
+# ---------------------------------------------------------------------------------------------
+# Stand-ins for the VR scenes (1-3)
+
+
+def stand_in_scene():
+    # The head draws the view only where the engine has a camera component to draw it with.
+    has_camera = (ROOT / "engine" / "render" / "Camera.h").exists()
+    sign_size = [1000, 400, 0]
+    sign = node("Sign", [{"type": "Canvas", "renderMode": "WorldSpace", "size": sign_size},
+                         {"type": "Image", "color": COLOURS["column"]}], [
+        node("Text", [fill(40), text(WORDING["placeholder.preparing"]["en"], 64, "title",
+                                     "MiddleCenter"), localised("placeholder.preparing")])])
+    sign["position"] = [0, 1.6, 3]
+    sign["scale"] = [0.002, 0.002, 0.002]
+    head = node("Head", [{"type": "GazePointer"}] + ([{"type": "Camera"}] if has_camera else []))
+    head["tag"] = "MainCamera"
+    head["position"] = [0, 1.6, 0]
+    floor = node("Floor", [{"type": "BoxCollider", "size": [20, 0.1, 20]}])
+    floor["position"] = [0, -0.05, 0]
+    return {"comment": STAND_IN_COMMENT,
+            "nodes": [node("Rig", children=[head]),
+                      node("ViewkitStartup", [{"type": "VrModeController"},
+                                              {"type": "ViewkitStartup"}]),
+                      floor, sign]}
+
+
+# ---------------------------------------------------------------------------------------------
+# Output
+
+
+def paths_of(nodes, prefix=""):
+    found = {}
+    for n in nodes:
+        path = prefix + n["name"]
+        found.setdefault(n["name"], []).append(path)
+        for name, more in paths_of(n.get("children", []), path + "/").items():
+            found.setdefault(name, []).extend(more)
+    return found
+
+
+def resolve(scene):
+    """Replaces "@Name" and "@Name/Sub/Path" with paths from the scene root."""
+    paths = paths_of(scene["nodes"])
+
+    def one(match):
+        name, rest = match.group(1), match.group(2) or ""
+        hits = paths.get(name, [])
+        if len(hits) != 1:
+            sys.exit(f"gen_scenes: reference @{name} matches {len(hits)} nodes")
+        return hits[0] + rest
+
+    def walk(value):
+        if isinstance(value, dict):
+            # Shown text is left alone, whatever it holds.
+            return {k: v if k in ("text", "comment") else walk(v) for k, v in value.items()}
+        if isinstance(value, list):
+            return [walk(v) for v in value]
+        if isinstance(value, str):
+            return re.sub(r"@([A-Za-z0-9_]+)((?:/[A-Za-z0-9_]+)*)", one, value)
+        return value
+
+    return walk(scene)
+
+
+def render(scene):
+    return json.dumps(resolve(scene), ensure_ascii=False, indent=1) + "\n"
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    outputs = {
+        "menu.json": render(menu_scene()),
+        "thanks.json": render(thanks_scene()),
+        "build.json": json.dumps({"scenes": ["menu.json", "tutorial.json", "evacuation.json",
+                                             "reflection.json", "thanks.json"]}) + "\n",
+    }
+    for name in ["tutorial.json", "evacuation.json", "reflection.json"]:
+        path = SCENES / name
+        if not path.exists() or STAND_IN_COMMENT in path.read_text(encoding="utf-8"):
+            outputs[name] = render(stand_in_scene())
+    stale = []
+    SCENES.mkdir(exist_ok=True)
+    for name, content in outputs.items():
+        path = SCENES / name
+        if check:
+            if not path.exists() or path.read_text(encoding="utf-8") != content:
+                stale.append(name)
+        else:
+            path.write_text(content, encoding="utf-8")
+    if stale:
+        print("gen_scenes: out of date: " + ", ".join(stale), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
