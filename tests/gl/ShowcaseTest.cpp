@@ -43,10 +43,10 @@ engine::Texture tunnel(int size) {
     for (int x = 0; x < size; ++x) {
       const float u = (x + 0.5f) / size * 2 - 1, v = (y + 0.5f) / size * 2 - 1;
       const float r = std::sqrt(u * u + v * v);
-      const float a = std::clamp((r - 0.35f) / 0.45f, 0.0f, 1.0f);
+      const float a = std::clamp((r - 0.25f) / 0.4f, 0.0f, 1.0f);
       auto* p = &t.pixels[(static_cast<std::size_t>(y) * size + x) * 4];
       p[0] = p[1] = p[2] = 0;
-      p[3] = static_cast<std::uint8_t>(a * 235);
+      p[3] = static_cast<std::uint8_t>(a * 245);
     }
   ++t.revision;
   return t;
