@@ -292,6 +292,13 @@ struct Renderer::Impl {
       }
       f.opaque[it->second].models.push_back(model);
     }
+    struct Candidate {
+      float reach;  // how far the light is from touching the viewer's surroundings
+      const Light* light;
+      LightType kind;
+    };
+    std::vector<Candidate> lights;
+    const glm::vec3 from = head ? head->position() : glm::vec3(0);
     for (Light* l : scene.findComponents<Light>()) {
       if (!l->enabled()) continue;
       auto kind = l->kind();
@@ -299,16 +306,26 @@ struct Renderer::Impl {
         warnOnce("Light on " + l->node().path() + ": unknown type \"" + l->type + "\"");
         continue;
       }
-      if (static_cast<int>(f.lightPos.size()) >= shaders::kMaxLights) {
-        warnOnce("more than " + std::to_string(shaders::kMaxLights) +
-                 " lights; the rest are not drawn");
-        break;
-      }
-      const glm::vec3 c = glm::vec3(l->color) * std::max(l->intensity, 0.0f);
-      const float cone = std::cos(glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f));
-      f.lightPos.emplace_back(l->node().position(), std::max(l->range, 1e-3f));
-      f.lightColor.emplace_back(c, static_cast<float>(*kind));
-      f.lightDir.emplace_back(glm::normalize(l->node().forward()), cone);
+      const float reach = *kind == LightType::Directional
+                              ? -1
+                              : std::max(0.0f, glm::length(l->node().position() - from) - l->range);
+      lights.push_back({reach, l, *kind});
+    }
+    if (static_cast<int>(lights.size()) > shaders::kMaxLights) {
+      // Keep the lights that matter where the participant is.
+      std::stable_sort(lights.begin(), lights.end(),
+                       [](const Candidate& a, const Candidate& b) { return a.reach < b.reach; });
+      lights.resize(shaders::kMaxLights);
+      warnOnce("more than " + std::to_string(shaders::kMaxLights) +
+               " lights; the farthest are left out");
+    }
+    for (const Candidate& c : lights) {
+      const Light& l = *c.light;
+      const glm::vec3 colour = glm::vec3(l.color) * std::max(l.intensity, 0.0f);
+      const float cone = std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f));
+      f.lightPos.emplace_back(l.node().position(), std::max(l.range, 1e-3f));
+      f.lightColor.emplace_back(colour, static_cast<float>(c.kind));
+      f.lightDir.emplace_back(glm::normalize(l.node().forward()), cone);
     }
     return f;
   }

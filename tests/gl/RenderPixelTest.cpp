@@ -185,6 +185,21 @@ TEST(RenderPixels, ManyPointLightsAllContribute) {
   }
 }
 
+TEST(RenderPixels, BeyondTheLightLimitTheNearestLightsStay) {
+  Fixture f;
+  f.sun->setEnabled(false);
+  for (int i = 0; i < 45; ++i) {
+    auto& far = f.world.node("FarLamp");
+    far.setPosition({-100.0f - i, 0, 0});
+    far.addComponent<engine::Light>().range = 5;
+  }
+  auto& lamp = f.world.node("Lamp");  // last in scene order
+  lamp.setPosition({-2, 0, 1});
+  lamp.addComponent<engine::Light>().intensity = 2;
+  EXPECT_GT(f.render().luma(kLeftFaceX, kFaceY), 0.3f);
+  EXPECT_TRUE(f.world.logged("more than 40 lights; the farthest are left out"));
+}
+
 TEST(RenderPixels, WorldTextLeavesGlyphPixels) {
   Fixture f;
   // The label sits above the cube, in the upper part of the picture.
