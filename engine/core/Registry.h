@@ -52,6 +52,8 @@ struct FieldInfo {
   std::function<bool(Component&, Component*)> assignComponent;
   std::function<bool(Component&, Asset*)> assignAsset;
   std::string refTypeName;  // human-readable type for messages ("AudioSource", "AudioClip")
+  // For reference lists: empties the list, so a scene's list replaces the initial one.
+  std::function<void(Component&)> clearArray;
   // For ComponentRef: whether a component is of the field's type.
   std::function<bool(Component*)> acceptsComponent;
 };
@@ -146,6 +148,7 @@ class TypeBuilder {
     FieldInfo f = base(name, m);
     f.isArray = true;
     f.refTypeName = refType;
+    f.clearArray = [m](Component& c) { (static_cast<T&>(c).*m).clear(); };
     if constexpr (std::is_base_of_v<Asset, U>) {
       f.kind = FieldKind::AssetRef;
       f.assignAsset = [m](Component& c, Asset* a) {
