@@ -5,10 +5,12 @@
 #include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/GlaucomaOverlay.h"
 #include "Scripts/MainMenu.h"
-#include "Scripts/MultiLanguage.h"
 #include "Scripts/MenuController.h"
 #include "Scripts/MenuState.h"
+#include "Scripts/MultiLanguage.h"
+#include "Scripts/VoiceLines.h"
 
 namespace evacvr {
 
@@ -21,6 +23,8 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<ExitVR>("ExitVR");
   r.add<ApplicationControl>("ApplicationControl");
   r.add<GameManager>("GameManager");
+  r.add<VoiceLines>("VoiceLines");
+  r.add<GlaucomaOverlay>("GlaucomaOverlay");
   r.add<ViewkitStartup>("ViewkitStartup");
 }
 
