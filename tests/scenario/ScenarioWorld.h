@@ -24,7 +24,8 @@
 
 namespace evacvr::test {
 
-// Notes every start of playback on its node's audio source: (game time, clip id).
+// Notes every start of playback on its node's audio source: (game time, clip id). A looping
+// clip that wraps exactly onto its start would count again; the tests keep siren runs short.
 class PlayJournal : public engine::Component {
  public:
   struct Play {
