@@ -8,11 +8,13 @@
 #include "Scripts/GameManager.h"
 #include "Scripts/GazeRaycast.h"
 #include "Scripts/GazeTeleport.h"
+#include "Scripts/GlaucomaOverlay.h"
 #include "Scripts/InfoPoints.h"
 #include "Scripts/MainMenu.h"
-#include "Scripts/MultiLanguage.h"
 #include "Scripts/MenuController.h"
 #include "Scripts/MenuState.h"
+#include "Scripts/MultiLanguage.h"
+#include "Scripts/VoiceLines.h"
 
 namespace evacvr {
 
@@ -29,6 +31,8 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<InfoPoints>("InfoPoints");
   r.add<CountTime>("CountTime");
   r.add<GazeRaycast>("GazeRaycast");
+  r.add<VoiceLines>("VoiceLines");
+  r.add<GlaucomaOverlay>("GlaucomaOverlay");
   r.add<ViewkitStartup>("ViewkitStartup");
 }
 
