@@ -2,13 +2,16 @@
 
 #include "Scripts/ApplicationControl.h"
 #include "Scripts/Data/ExitVR.h"
+#include "Scripts/Data/TestInternet.h"
 #include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/GoogleFormSender.h"
+#include "Scripts/GoogleSheetWriter.h"
 #include "Scripts/MainMenu.h"
-#include "Scripts/MultiLanguage.h"
 #include "Scripts/MenuController.h"
 #include "Scripts/MenuState.h"
+#include "Scripts/MultiLanguage.h"
 
 namespace evacvr {
 
@@ -22,6 +25,9 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<ApplicationControl>("ApplicationControl");
   r.add<GameManager>("GameManager");
   r.add<ViewkitStartup>("ViewkitStartup");
+  r.add<GoogleFormSender>("GoogleFormSender");
+  r.add<GoogleSheetWriter>("GoogleSheetWriter");
+  r.add<TestInternet>("TestInternet");
 }
 
 }  // namespace evacvr
