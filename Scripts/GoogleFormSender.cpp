@@ -10,6 +10,10 @@
 namespace evacvr {
 
 void GoogleFormSender::onCreate() {
+  readEndpoint();
+}
+
+void GoogleFormSender::readEndpoint() {
   if (BASE_URL.empty()) BASE_URL = app().settings.get(std::string(kEndpointSetting));
 }
 
@@ -17,28 +21,11 @@ void GoogleFormSender::SendFormData(Text id, Text country, Text language, Text v
                                     Text scenarioselected, Text totaltime, Text timeevac,
                                     Text completedexit, Text path, Text q1_1, Text q1_2, Text q1_3,
                                     Text q1_4, Text q1_5, Text q1_6, Text q2, Text q3, Text q4) {
-  const Text* in[kFieldCount] = {&id,
-                                 &country,
-                                 &language,
-                                 &visiondisorder,
-                                 &scenarioselected,
-                                 &totaltime,
-                                 &timeevac,
-                                 &completedexit,
-                                 &path,
-                                 &q1_1,
-                                 &q1_2,
-                                 &q1_3,
-                                 &q1_4,
-                                 &q1_5,
-                                 &q1_6,
-                                 &q2,
-                                 &q3,
-                                 &q4};
-  FormValues values;
-  for (std::size_t i = 0; i < kFieldCount; ++i)
-    values[i] = in[i]->value_or("");
-  startSequence(Post(std::move(values)));
+  auto text = [](Text& t) { return t ? std::move(*t) : std::string(); };
+  startSequence(Post({text(id), text(country), text(language), text(visiondisorder),
+                      text(scenarioselected), text(totaltime), text(timeevac), text(completedexit),
+                      text(path), text(q1_1), text(q1_2), text(q1_3), text(q1_4), text(q1_5),
+                      text(q1_6), text(q2), text(q3), text(q4)}));
 }
 
 engine::TimedSequence GoogleFormSender::Post(FormValues values) {
@@ -52,7 +39,7 @@ engine::TimedSequence GoogleFormSender::Post(FormValues values) {
     log.info(std::string(kFields[i].label) + values[i]);
   log.info("--------------------------");
 
-  if (BASE_URL.empty()) onCreate();
+  readEndpoint();  // a sender whose node was never active has not read it yet
   auto* client = app().find<engine::HttpClient>();
   if (!client) {
     log.error("Error sending form: no HTTP client installed");

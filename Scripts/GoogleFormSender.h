@@ -66,6 +66,9 @@ class GoogleFormSender : public engine::Component {
   engine::TimedSequence Post(FormValues values);
 
   static void describe(engine::TypeBuilder<GoogleFormSender>& b);
+
+ private:
+  void readEndpoint();
 };
 
 }  // namespace evacvr
