@@ -3,12 +3,15 @@
 #include "Scripts/ApplicationControl.h"
 #include "Scripts/CountTime.h"
 #include "Scripts/Data/ExitVR.h"
+#include "Scripts/Data/TestInternet.h"
 #include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/GazeRaycast.h"
 #include "Scripts/GazeTeleport.h"
 #include "Scripts/GlaucomaOverlay.h"
+#include "Scripts/GoogleFormSender.h"
+#include "Scripts/GoogleSheetWriter.h"
 #include "Scripts/InfoPoints.h"
 #include "Scripts/MainMenu.h"
 #include "Scripts/MenuController.h"
@@ -34,6 +37,9 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<VoiceLines>("VoiceLines");
   r.add<GlaucomaOverlay>("GlaucomaOverlay");
   r.add<ViewkitStartup>("ViewkitStartup");
+  r.add<GoogleFormSender>("GoogleFormSender");
+  r.add<GoogleSheetWriter>("GoogleSheetWriter");
+  r.add<TestInternet>("TestInternet");
 }
 
 }  // namespace evacvr
