@@ -6,6 +6,7 @@
 #include "Scripts/Data/TestInternet.h"
 #include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
+#include "Scripts/Follow_Points.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/GazeRaycast.h"
 #include "Scripts/GazeTeleport.h"
@@ -17,6 +18,8 @@
 #include "Scripts/MenuController.h"
 #include "Scripts/MenuState.h"
 #include "Scripts/MultiLanguage.h"
+#include "Scripts/Tutorial.h"
+#include "Scripts/TutorialPoints.h"
 #include "Scripts/VoiceLines.h"
 
 namespace evacvr {
@@ -40,6 +43,9 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<GoogleFormSender>("GoogleFormSender");
   r.add<GoogleSheetWriter>("GoogleSheetWriter");
   r.add<TestInternet>("TestInternet");
+  r.add<Tutorial>("Tutorial");
+  r.add<TutorialPoints>("TutorialPoints");
+  r.add<Follow_Points>("Follow_Points");
 }
 
 }  // namespace evacvr
