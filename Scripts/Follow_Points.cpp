@@ -185,7 +185,7 @@ void Follow_Points::rampLights(const Lights& lights, const char* name) {
       empty += (empty.empty() ? "" : ", ") + std::to_string(i);
   }
   if (!empty.empty())
-    reportOnce(name, std::string(name) + " entries " + empty + " are empty; they are skipped");
+    reportOnce(name, std::string(name) + " has empty entries (" + empty + "); they are skipped");
 }
 
 TimedSequence Follow_Points::ChangeLightIntensity(engine::Light* light, float start, float end,
