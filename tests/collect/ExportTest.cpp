@@ -55,7 +55,8 @@ TEST(CollectExport, CsvOfThreeResponsesParsesBackToTheStoredValues) {
   }
   const std::string before = slurp(db);
   const std::string csv = dir.file("out.csv");
-  const auto r = evacvr::test::runProcess({EVACVR_COLLECT_BINARY, "export", "--db", db, "--out", csv});
+  const auto r =
+      evacvr::test::runProcess({EVACVR_COLLECT_BINARY, "export", "--db", db, "--out", csv});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(slurp(db), before) << "export must not write to the database";
 
@@ -70,12 +71,12 @@ TEST(CollectExport, CsvOfThreeResponsesParsesBackToTheStoredValues) {
   for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
     ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "a bare LF at byte " << at;
 
-  const auto py = evacvr::test::runProcess(
-      {"python3", "-c",
-       "import csv, json, sys\n"
-       "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-       "    print(json.dumps(list(csv.reader(f, strict=True))))\n",
-       csv});
+  const auto py =
+      evacvr::test::runProcess({"python3", "-c",
+                                "import csv, json, sys\n"
+                                "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                "    print(json.dumps(list(csv.reader(f, strict=True))))\n",
+                                csv});
   ASSERT_EQ(py.exitCode, 0) << "python3 must be installed and parse the CSV: " << py.err;
   const auto rows = nlohmann::json::parse(py.out);
   ASSERT_EQ(rows.size(), 4u);
@@ -86,16 +87,18 @@ TEST(CollectExport, CsvOfThreeResponsesParsesBackToTheStoredValues) {
     EXPECT_EQ(row[0], std::to_string(i + 1));
     for (std::size_t f = 0; f < kFormFields.size(); ++f) {
       const std::string& value = posted[i][f];
-      const bool formula = !value.empty() && std::string("=+-@\t\r").find(value[0]) != std::string::npos;
-      EXPECT_EQ(row[f + 2], formula ? "'" + value : value) << "row " << i + 1 << " " << kFormFields[f].column;
+      const bool formula =
+          !value.empty() && std::string("=+-@\t\r").find(value[0]) != std::string::npos;
+      EXPECT_EQ(row[f + 2], formula ? "'" + value : value)
+          << "row " << i + 1 << " " << kFormFields[f].column;
     }
   }
 }
 
 TEST(CollectExport, MissingDatabaseIsAnErrorAndCreatesNothing) {
   evacvr::test::TempDir dir;
-  const auto r = evacvr::test::runProcess(
-      {EVACVR_COLLECT_BINARY, "export", "--db", dir.file("none.sqlite"), "--out", dir.file("o.csv")});
+  const auto r = evacvr::test::runProcess({EVACVR_COLLECT_BINARY, "export", "--db",
+                                           dir.file("none.sqlite"), "--out", dir.file("o.csv")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("no such database"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir.file("none.sqlite")));

@@ -42,7 +42,8 @@ TEST(CollectPlot, SceneBoxesAndSpotsComeOutInWorldCoordinates) {
 
   // Spots under a parent turned 90 degrees right: local +z runs along world +x.
   std::map<int, glm::vec2> spots;
-  for (const auto& s : plan.spots) spots[s.arrowNumber] = s.at;
+  for (const auto& s : plan.spots)
+    spots[s.arrowNumber] = s.at;
   ASSERT_EQ(spots.size(), 4u);
   EXPECT_NEAR(spots[44].x, 7, 1e-4);
   EXPECT_NEAR(spots[44].y, 5.5, 1e-4);
@@ -56,10 +57,11 @@ TEST(CollectPlot, PathNumbersGoToTheirSpotsAndVolumes) {
   // one nearer the previous point is taken; 77 is nowhere in the scene.
   const Route route = resolveRoute(plan, "1-41-2-44-3-45-135-26-77-10-999");
   std::vector<std::string> places;
-  for (const auto& s : route.steps) places.push_back(s.place);
-  EXPECT_EQ(places, (std::vector<std::string>{"Trigger1", "Arrow41", "Trigger111", "Arrow44",
-                                              "Trigger112", "Arrow45", "Trigger35", "Trigger27",
-                                              "Trigger10"}));
+  for (const auto& s : route.steps)
+    places.push_back(s.place);
+  EXPECT_EQ(places,
+            (std::vector<std::string>{"Trigger1", "Arrow41", "Trigger111", "Arrow44", "Trigger112",
+                                      "Arrow45", "Trigger35", "Trigger27", "Trigger10"}));
   EXPECT_EQ(route.unplaced, std::vector<std::string>{"77"});
   EXPECT_TRUE(route.reachedEnd);
 
