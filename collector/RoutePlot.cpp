@@ -114,10 +114,10 @@ void drawPlan(std::ostream& out, const Frame& f, const ScenePlan& plan) {
 }
 
 void drawMarker(std::ostream& out, const Frame& f, glm::vec2 at, const char* cls,
-                std::string_view text) {
+                std::string_view text, float labelDy = -14) {
   out << "<circle class=\"" << cls << "\" cx=\"" << num(f.toX(at.x)) << "\" cy=\""
       << num(f.toY(at.y)) << "\" r=\"10\"/>\n"
-      << label(f, at, text, "marker-label", -14);
+      << label(f, at, text, "marker-label", labelDy);
 }
 
 void drawLandmarks(std::ostream& out, const Frame& f, const ScenePlan& plan) {
@@ -153,7 +153,7 @@ void drawRoute(std::ostream& out, const Frame& f, const Route& route) {
         << "</title></circle>\n";
   if (!route.steps.empty()) {
     drawMarker(out, f, route.steps.front().at, "start", "Start");
-    drawMarker(out, f, route.steps.back().at, "end", "End");
+    drawMarker(out, f, route.steps.back().at, "end", "End", 24);  // below, clear of "Exit"
   }
   out << "</g>\n";
 }
@@ -171,6 +171,7 @@ void drawLegend(std::ostream& out, float y, const StoredResponse& r, const Route
       "Path: " + (v[8].empty() ? std::string("(empty)") : v[8]),
       "Total time: " + v[5] + " s; evacuation plan consulted: " + v[6],
       "Start: first point of the path; End: last point before the end mark",
+      "Received: " + r.receivedAt,
   };
   if (!route.unplaced.empty()) {
     std::string missing = "Not in the scene:";
@@ -273,7 +274,7 @@ std::string routeSvg(const ScenePlan& plan, const StoredResponse& response) {
   const Route route = resolveRoute(plan, response.values[8]);
   const Frame f = frameOf(plan);
   const float legendTop = kHeaderPx + f.height() + 10;
-  const float height = legendTop + kLegendLinePx * 6 + 10;
+  const float height = legendTop + kLegendLinePx * 7 + 10;
   const float width = std::max(f.width(), 640.f);
   std::ostringstream out;
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -286,8 +287,7 @@ std::string routeSvg(const ScenePlan& plan, const StoredResponse& response) {
       << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
       << "<text class=\"title\" x=\"10\" y=\"24\">"
       << xmlEscape("Response " + std::to_string(response.response) + " - participant " +
-                   response.values[0] + " - " + response.values[4] + " - received " +
-                   response.receivedAt)
+                   response.values[0] + " - " + response.values[4])
       << "</text>\n";
   drawPlan(out, f, plan);
   drawLandmarks(out, f, plan);
