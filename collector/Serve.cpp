@@ -64,7 +64,7 @@ class Collector {
       : store_(store), formPath_(std::move(formPath)) {}
 
   void install(httplib::Server& server) {
-    server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     server.set_payload_max_length(kMaxBodyBytes);
     server.set_read_timeout(10);
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
