@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -54,14 +54,16 @@ CollectorProcess::CollectorProcess(std::vector<std::string> extraArgs, std::stri
   for (std::size_t i = 0; i + 1 < extraArgs.size(); ++i)
     if (extraArgs[i] == "--form-id") givenId = extraArgs[i + 1];
   // Bounded wait for the start-up lines; a collector that dies or hangs leaves port_ at 0.
-  const std::regex urlLine(
-      R"(listening on 127\.0\.0\.1:(\d+)\n(?:.*\n)?.*form URL http://[^/]+(/forms/d/e/[^/]+/formResponse)\n)");
+  const std::string listening = "listening on 127.0.0.1:", formUrl = "form URL http://";
   for (int i = 0; i < 1000 && port_ == 0; ++i) {
-    std::smatch m;
     const std::string out = printed();
-    if (std::regex_search(out, m, urlLine)) {
-      port_ = std::stoi(m[1]);
-      formPath_ = givenId.empty() ? std::string(m[2]) : "/forms/d/e/" + givenId + "/formResponse";
+    const auto at = out.find(listening), url = out.find(formUrl);
+    const auto urlEnd = url == std::string::npos ? url : out.find('\n', url);
+    if (at != std::string::npos && urlEnd != std::string::npos) {
+      const auto path = out.find('/', url + formUrl.size());
+      port_ = std::atoi(out.c_str() + at + listening.size());
+      formPath_ = givenId.empty() ? out.substr(path, urlEnd - path)
+                                  : "/forms/d/e/" + givenId + "/formResponse";
       break;
     }
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) {

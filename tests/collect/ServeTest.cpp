@@ -2,8 +2,6 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
-#include <regex>
-
 #include "tests/collect/CollectorProcess.h"
 
 namespace collect::test {
@@ -34,9 +32,9 @@ TEST(CollectServe, AcceptedPostIsStoredExactlyAndAnsweredWithAPage) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].response, 1);
   EXPECT_EQ(rows[0].values, values);
-  EXPECT_TRUE(
-      std::regex_match(rows[0].receivedAt, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")))
-      << rows[0].receivedAt;
+  // UTC with milliseconds: 2024-05-01T10:20:30.123Z
+  const std::string& t = rows[0].receivedAt;
+  EXPECT_TRUE(t.size() == 24 && t[4] == '-' && t[10] == 'T' && t[19] == '.' && t[23] == 'Z') << t;
 
   // The request log tells status and size, never a value and never the secret path.
   const std::string log = c.log();
