@@ -1,6 +1,11 @@
 #include "Scripts/ScriptTypes.h"
 
+#include "HandController/ControllerHandsManager.h"
+#include "MY MIRROR/MyMirror.h"
+#include "Models/Characters/Player Avatars/Animations/AvatarAnimation.h"
 #include "Scripts/ApplicationControl.h"
+#include "Scripts/Avatar Scripts/AvatarRotate.h"
+#include "Scripts/Avatar Scripts/Body_Rotation.h"
 #include "Scripts/CountTime.h"
 #include "Scripts/Data/ExitVR.h"
 #include "Scripts/Data/ViewkitStartup.h"
@@ -10,9 +15,11 @@
 #include "Scripts/GazeTeleport.h"
 #include "Scripts/InfoPoints.h"
 #include "Scripts/MainMenu.h"
-#include "Scripts/MultiLanguage.h"
 #include "Scripts/MenuController.h"
 #include "Scripts/MenuState.h"
+#include "Scripts/MultiLanguage.h"
+#include "Scripts/Rotate_Lock.h"
+#include "Scripts/XButton.h"
 
 namespace evacvr {
 
@@ -30,6 +37,13 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<CountTime>("CountTime");
   r.add<GazeRaycast>("GazeRaycast");
   r.add<ViewkitStartup>("ViewkitStartup");
+  r.add<MyMirror>("MyMirror");
+  r.add<AvatarRotate>("AvatarRotate");
+  r.add<Body_Rotation>("Body_Rotation");
+  r.add<Rotate_Lock>("Rotate_Lock");
+  r.add<AvatarAnimation>("AvatarAnimation");
+  r.add<XButton>("XButton");
+  r.add<ControllerHandsManager>("ControllerHandsManager");
 }
 
 }  // namespace evacvr
