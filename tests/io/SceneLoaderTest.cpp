@@ -22,7 +22,7 @@ struct Probe : engine::Component {
   glm::vec4 tint{0};
   engine::Node* rig = nullptr;
   Probe* peer = nullptr;
-  std::vector<Probe*> peers;
+  std::vector<Probe*> peers{nullptr, nullptr, nullptr};  // a scene list replaces these
   engine::Material* look = nullptr;
   std::vector<int> numbers;
   std::vector<engine::Node*> targets;
