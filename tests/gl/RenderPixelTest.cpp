@@ -220,6 +220,31 @@ TEST(RenderPixels, CameraAttachedOverlayCoversTheViewCentre) {
   const Picture p = f.render();
   EXPECT_EQ(p.at(kW / 2, kH / 2), glm::vec3(1, 0, 0));
   EXPECT_NEAR(p.luma(5, 5), 0.05f, 0.02f);
+
+  // Standing with the face nearly against a wall: the overlay stays in front of it.
+  auto& wall = f.world.node("Wall");
+  wall.setPosition({0.2f, 0, 0});
+  wall.setLocalScale({0.05f, 4, 4});
+  wall.addComponent<engine::MeshRenderer>().material = &f.grey;
+  const Picture close = f.render();
+  EXPECT_EQ(close.at(kW / 2, kH / 2), glm::vec3(1, 0, 0));
+  EXPECT_GT(close.luma(5, 5), 0.07f) << "the wall fills the rest of the view";
+}
+
+TEST(RenderPixels, UnknownMeshOrLightTypeIsReportedOnceAndNotDrawn) {
+  Fixture f;
+  f.cube->getComponent<engine::MeshRenderer>()->mesh = "Capsule";
+  f.sun->type = "Area";
+  const Picture first = f.render();
+  f.render();
+  EXPECT_NEAR(first.luma(kW / 2 - 18, kH / 2), 0.05f, 0.02f) << "only the background shows";
+  int reports = 0;
+  for (const std::string& t : f.world.logTexts())
+    reports += t == "MeshRenderer on Cube: unknown mesh \"Capsule\"" ||
+                       t == "Light on Sun: unknown type \"Area\""
+                   ? 1
+                   : 0;
+  EXPECT_EQ(reports, 2);
 }
 
 TEST(RenderPixels, StereoFrameHasTwoEyeViewsWithAReticleAtEachCentre) {
@@ -268,6 +293,46 @@ TEST(RenderPixels, ReticleOpensIntoARingOverSomethingInteractive) {
   f.cube->setActive(false);
   f.world.frames(2);
   EXPECT_GT(f.render(640, 360).luma(160, 180), 0.9f);  // back to a dot
+}
+
+TEST(RenderPixels, MirrorCameraDrawsIntoItsTextureOnlyWhenAsked) {
+  Fixture f;
+  f.camera->setRotation(engine::math::fromEuler({0, 180, 0}));  // away from the cube
+  // Behind the viewer: a screen showing what a second camera sees of the cube.
+  engine::RenderTexture picture(64, 64);
+  engine::Material screen;
+  screen.shading = engine::Shading::Unlit;
+  screen.mainTexture = &picture;
+  auto& quad = f.world.node("Screen");
+  quad.setPosition({0, 0, -2});
+  quad.setLocalScale({2, 2, 1});
+  auto& r = quad.addComponent<engine::MeshRenderer>();
+  r.mesh = "Quad";
+  r.material = &screen;
+  auto& eye = f.world.node("MirrorEye");
+  eye.setPosition({0, 0, 1.5f});
+  auto& mirror = eye.addComponent<engine::Camera>();
+  mirror.targetTexture = &picture;
+  mirror.fieldOfView = 20;  // the cube fills the picture
+  f.red.shading = engine::Shading::Unlit;
+  f.cube->getComponent<engine::MeshRenderer>()->material = &f.red;
+
+  auto centre = [&] { return f.render().at(kW / 2, kH / 2); };
+  ASSERT_EQ(engine::Camera::main(f.world.scene()), f.camera->getComponent<engine::Camera>());
+  mirror.render();
+  EXPECT_EQ(centre(), glm::vec3(1, 0, 0));
+  // Without a new request the picture keeps what it showed.
+  f.red.color = {0, 0, 1, 1};
+  EXPECT_EQ(centre(), glm::vec3(1, 0, 0));
+  mirror.render();
+  EXPECT_EQ(centre(), glm::vec3(0, 0, 1));
+  // Every frame when asked to, and not while disabled.
+  mirror.renderEveryFrame = true;
+  f.red.color = {0, 1, 0, 1};
+  EXPECT_EQ(centre(), glm::vec3(0, 1, 0));
+  mirror.setEnabled(false);
+  f.red.color = {1, 1, 0, 1};
+  EXPECT_EQ(centre(), glm::vec3(0, 1, 0));
 }
 
 }  // namespace
