@@ -1,18 +1,30 @@
 #include "Scripts/ScriptTypes.h"
 
+#include "HandController/ControllerHandsManager.h"
+#include "MY MIRROR/MyMirror.h"
+#include "Models/Characters/Player Avatars/Animations/AvatarAnimation.h"
 #include "Scripts/ApplicationControl.h"
+#include "Scripts/Avatar Scripts/AvatarRotate.h"
+#include "Scripts/Avatar Scripts/Body_Rotation.h"
 #include "Scripts/CountTime.h"
 #include "Scripts/Data/ExitVR.h"
+#include "Scripts/Data/TestInternet.h"
 #include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/GazeRaycast.h"
 #include "Scripts/GazeTeleport.h"
+#include "Scripts/GlaucomaOverlay.h"
+#include "Scripts/GoogleFormSender.h"
+#include "Scripts/GoogleSheetWriter.h"
 #include "Scripts/InfoPoints.h"
 #include "Scripts/MainMenu.h"
-#include "Scripts/MultiLanguage.h"
 #include "Scripts/MenuController.h"
 #include "Scripts/MenuState.h"
+#include "Scripts/MultiLanguage.h"
+#include "Scripts/Rotate_Lock.h"
+#include "Scripts/VoiceLines.h"
+#include "Scripts/XButton.h"
 
 namespace evacvr {
 
@@ -29,7 +41,19 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<InfoPoints>("InfoPoints");
   r.add<CountTime>("CountTime");
   r.add<GazeRaycast>("GazeRaycast");
+  r.add<VoiceLines>("VoiceLines");
+  r.add<GlaucomaOverlay>("GlaucomaOverlay");
   r.add<ViewkitStartup>("ViewkitStartup");
+  r.add<MyMirror>("MyMirror");
+  r.add<AvatarRotate>("AvatarRotate");
+  r.add<Body_Rotation>("Body_Rotation");
+  r.add<Rotate_Lock>("Rotate_Lock");
+  r.add<AvatarAnimation>("AvatarAnimation");
+  r.add<XButton>("XButton");
+  r.add<ControllerHandsManager>("ControllerHandsManager");
+  r.add<GoogleFormSender>("GoogleFormSender");
+  r.add<GoogleSheetWriter>("GoogleSheetWriter");
+  r.add<TestInternet>("TestInternet");
 }
 
 }  // namespace evacvr

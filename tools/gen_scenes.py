@@ -134,21 +134,18 @@ def input_field(name, layout, interactable=True):
 
 def toggle(name, value_text, group, members, layout):
     """A toggle row: box with check mark, then the value text (the first Text below the toggle,
-    which is what the submit operations store).
-
-    The Toggle has no graphic of its own that follows its state, so the check marks are driven by
-    the change actions: a click turns the previous member off first and notifies it, then notifies
-    this one, so "hide every mark, show mine" run by each in turn leaves this mark showing."""
-    marks = [f"deactivate @{m}/Box/Check" for m in members] + [f"activate @{name}/Box/Check"]
+    which is what the submit operations store). The check mark is the toggle's graphic, shown
+    exactly while it is on, however the state changes (a tap, or UpdateToggles restoring it)."""
+    del members  # every member manages its own mark
     box = node("Box", [rect((0, 0.5), (0, 0.5), (20, -32), (84, 32)),
                        {"type": "Image", "color": COLOURS["box"], "raycastTarget": False}],
                [node("Check", [fill(12), {"type": "Image", "color": COLOURS["check"],
-                                          "raycastTarget": False}], active=False)])
+                                          "raycastTarget": False}])])
     shown = node("Label", [rect((0, 0), (1, 1), (112, 0), (-20, 0)),
                            text(value_text, SIZES["toggle"], "row_text", "MiddleLeft")])
     return node(name, [layout, {"type": "Image", "color": COLOURS["row"]},
                        {"type": "Toggle", "isOn": False, "group": f"@{group}",
-                        "onValueChanged": marks}], [box, shown])
+                        "graphic": f"@{name}/Box/Check"}], [box, shown])
 
 
 def toggle_list(group, options, top, height=100, gap=16):

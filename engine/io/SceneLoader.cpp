@@ -257,8 +257,8 @@ void setRef(const FieldCtx& c, const json& v) {
   };
   if (!c.f.isArray) return assignOne(v);
   if (!v.is_array()) c.bad("expected a list of references");
-  for (const auto& e : v)
-    assignOne(e);
+  c.f.clearArray(*c.pc.component);
+  for (const auto& e : v) assignOne(e);
 }
 
 void setField(const FieldCtx& c, const json& v) {

@@ -1,5 +1,7 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/ui/Graphic.h"
+
 #include "engine/ui/ToggleGroup.h"
 
 namespace engine {
@@ -22,6 +24,7 @@ void Toggle::set(bool on, bool notify) {
     if (!otherOn) return;  // the group keeps its one choice
   }
   isOn = on;
+  showState();
   if (on && registeredWith_) registeredWith_->turnOthersOff(*this, notify);
   if (notify) notifyChanged();
 }
@@ -49,6 +52,11 @@ void Toggle::pointerClick() {
 void Toggle::onCreate() {
   actions_.sync(*this, onValueChangedActions);
   syncGroup();
+  showState();
+}
+
+void Toggle::showState() {
+  if (graphic) graphic->setEnabled(isOn);
 }
 
 void Toggle::onDestroy() {
@@ -60,6 +68,7 @@ void Toggle::describe(TypeBuilder<Toggle>& b) {
   b.field("interactable", &Toggle::interactable);
   b.field("isOn", &Toggle::isOn);
   b.field("group", &Toggle::group, "ToggleGroup");
+  b.field("graphic", &Toggle::graphic, "Graphic");
   b.field("onValueChanged", &Toggle::onValueChangedActions);
 }
 

@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class Graphic;
 class Scene;
 class ToggleGroup;
 
@@ -22,6 +23,8 @@ class Toggle : public Selectable {
  public:
   bool isOn = false;  // read freely; change it through setIsOn / setIsOnWithoutNotify
   ToggleGroup* group = nullptr;
+  // Shown (enabled) exactly while the toggle is on: the check mark. Optional.
+  Graphic* graphic = nullptr;
   std::vector<std::string> onValueChangedActions;
   Signal<bool> onValueChanged;
 
@@ -44,6 +47,7 @@ class Toggle : public Selectable {
  private:
   friend class ToggleGroup;
   void set(bool on, bool notify);
+  void showState();
   void notifyChanged();
   // Registers with `group` if the field was set (by a loader or in code) since the last look.
   void syncGroup();

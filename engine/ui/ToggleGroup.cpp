@@ -30,6 +30,7 @@ void ToggleGroup::setAllTogglesOff(bool notify) {
   for (Toggle* t : ts) {
     if (!t->isOn) continue;
     t->isOn = false;
+    t->showState();
     if (notify) t->notifyChanged();
   }
 }
@@ -39,6 +40,7 @@ void ToggleGroup::turnOthersOff(Toggle& on, bool notify) {
   for (Toggle* t : ts) {
     if (t == &on || !t->isOn) continue;
     t->isOn = false;
+    t->showState();
     if (notify) t->notifyChanged();
   }
 }

@@ -2,6 +2,8 @@
 // played by the built binary.
 #include <gtest/gtest.h>
 
+#include "engine/ui/Image.h"
+
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -234,7 +236,7 @@ TEST(MenuScene, NextPanelShowsTheChosenLanguageAndCheckMarksFollowTheChoice) {
   SceneWorld w;
   w.load(0);
   auto check = [&](const char* toggle) {
-    return w.named(toggle).find("Box/Check")->activeInHierarchy();
+    return w.named(toggle).find("Box/Check")->getComponent<engine::Image>()->isActiveAndEnabled();
   };
   w.tap("Welcome_Start");
   w.tap("SPA_LANG");

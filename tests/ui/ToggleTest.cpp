@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
@@ -189,3 +190,30 @@ TEST(Toggle, FindLabelSearchesTheNodeThenItsDescendants) {
   EXPECT_EQ(findLabel(hidden)->text, "No");
   EXPECT_EQ(findLabel(bare), nullptr);
 }
+
+namespace {
+
+// The check mark follows the state however it changes, with or without events.
+TEST(ToggleGraphic, ShownExactlyWhileOn) {
+  evacvr::test::World w;
+  auto& g = w.node("Group").addComponent<engine::ToggleGroup>();
+  engine::Toggle* toggles[2];
+  engine::Image* marks[2];
+  for (int i = 0; i < 2; ++i) {
+    auto& n = w.node("T" + std::to_string(i), &g.node());
+    n.setActive(false);
+    toggles[i] = &n.addComponent<engine::Toggle>();
+    marks[i] = &w.node("Check", &n).addComponent<engine::Image>();
+    toggles[i]->graphic = marks[i];
+    toggles[i]->setGroup(&g);
+    n.setActive(true);
+  }
+  EXPECT_FALSE(marks[0]->enabled()) << "off when created";
+  toggles[0]->setIsOn(true);
+  EXPECT_TRUE(marks[0]->enabled());
+  toggles[1]->setIsOnWithoutNotify(true);
+  EXPECT_TRUE(marks[1]->enabled());
+  EXPECT_FALSE(marks[0]->enabled()) << "the group turned the other off, and its mark";
+}
+
+}  // namespace
