@@ -1,6 +1,11 @@
 #include "Scripts/ScriptTypes.h"
 
+#include "HandController/ControllerHandsManager.h"
+#include "MY MIRROR/MyMirror.h"
+#include "Models/Characters/Player Avatars/Animations/AvatarAnimation.h"
 #include "Scripts/ApplicationControl.h"
+#include "Scripts/Avatar Scripts/AvatarRotate.h"
+#include "Scripts/Avatar Scripts/Body_Rotation.h"
 #include "Scripts/Buttons.h"
 #include "Scripts/CountTime.h"
 #include "Scripts/Data/ExitVR.h"
@@ -19,7 +24,9 @@
 #include "Scripts/MenuController.h"
 #include "Scripts/MenuState.h"
 #include "Scripts/MultiLanguage.h"
+#include "Scripts/Rotate_Lock.h"
 #include "Scripts/VoiceLines.h"
+#include "Scripts/XButton.h"
 
 namespace evacvr {
 
@@ -39,6 +46,13 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<VoiceLines>("VoiceLines");
   r.add<GlaucomaOverlay>("GlaucomaOverlay");
   r.add<ViewkitStartup>("ViewkitStartup");
+  r.add<MyMirror>("MyMirror");
+  r.add<AvatarRotate>("AvatarRotate");
+  r.add<Body_Rotation>("Body_Rotation");
+  r.add<Rotate_Lock>("Rotate_Lock");
+  r.add<AvatarAnimation>("AvatarAnimation");
+  r.add<XButton>("XButton");
+  r.add<ControllerHandsManager>("ControllerHandsManager");
   r.add<GoogleFormSender>("GoogleFormSender");
   r.add<GoogleSheetWriter>("GoogleSheetWriter");
   r.add<TestInternet>("TestInternet");

@@ -7,8 +7,10 @@
 
 #include "app/FaceView.h"
 #include "engine/core/SceneManager.h"
+#include "engine/gl/CanvasUi.h"
 #include "engine/gl/GlContext.h"
 #include "engine/gl/Renderer.h"
+#include "engine/render/RenderSettings.h"
 
 namespace evacvr {
 
@@ -18,6 +20,21 @@ constexpr int kMaxSide = 8192;
 
 }  // namespace
 
+// The renderer pictures are drawn with, kept with the App so that what it holds on the GPU (the
+// pictures of render-texture cameras) lasts from one picture to the next, as in the window.
+struct OffscreenRenderer {
+  explicit OffscreenRenderer(engine::App& app) : renderer(app) {}
+  ~OffscreenRenderer() {
+    context.makeCurrent();
+    target.release();
+    renderer.release();
+  }
+  engine::gl::GlContext context;  // none when the window's context serves
+  engine::gl::Renderer renderer;
+  engine::gl::OffscreenTarget target;
+  bool ready = false;
+};
+
 bool renderToPixels(engine::App& app, int width, int height, std::vector<std::uint8_t>& rgba,
                     std::string& error) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
@@ -25,22 +42,30 @@ bool renderToPixels(engine::App& app, int width, int height, std::vector<std::ui
             " is outside 1.." + std::to_string(kMaxSide);
     return false;
   }
-  engine::gl::GlContext context;
-  if (!SDL_GL_GetCurrentContext() && !context.create(error)) return false;
-  engine::gl::Renderer renderer(app);
-  engine::gl::OffscreenTarget target;
-  bool ok = renderer.init(error) && target.create(width, height, error);
-  if (ok) {
-    renderer.render(app.scenes().current(), width, height, target.framebuffer(),
-                    viewOptionsFor(app, 0, width, height));
-    rgba = target.read();
-    // A screenshot is a picture of the screen, which has no transparency.
-    for (std::size_t i = 3; i < rgba.size(); i += 4)
-      rgba[i] = 255;
+  engine::installRender(app);
+  engine::gl::installCanvasUi(app);
+  auto* r = app.find<OffscreenRenderer>();
+  if (!r) {
+    r = &app.emplace<OffscreenRenderer>(app);
+    if (!SDL_GL_GetCurrentContext() && !r->context.create(error)) return false;
+    if (!r->renderer.init(error)) return false;
+    r->ready = true;
   }
-  target.release();
-  renderer.release();
-  return ok;
+  if (!r->ready) {
+    error = "no OpenGL context for pictures";
+    return false;
+  }
+  r->context.makeCurrent();
+  if ((r->target.width() != width || r->target.height() != height) &&
+      !r->target.create(width, height, error))
+    return false;
+  r->renderer.render(app.scenes().current(), width, height, r->target.framebuffer(),
+                     viewOptionsFor(app, 0, width, height));
+  rgba = r->target.read();
+  // A screenshot is a picture of the screen, which has no transparency.
+  for (std::size_t i = 3; i < rgba.size(); i += 4)
+    rgba[i] = 255;
+  return true;
 }
 
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,

@@ -114,7 +114,8 @@ Face::~Face() {
     SDL_GL_DeleteContext(context_);
   }
   if (window_) SDL_DestroyWindow(window_);
-  SDL_Quit();
+  // Video stays up with its GL library (see keepGlLibraryLoaded).
+  SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER);
 }
 
 bool Face::open(std::string& error) {
@@ -122,18 +123,23 @@ bool Face::open(std::string& error) {
     error = std::string("cannot start the window system: ") + SDL_GetError();
     return false;
   }
+  engine::gl::keepGlLibraryLoaded();
   engine::gl::requestGlAttributes();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("evacvr", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(opt_.width, 160), std::max(opt_.height, 120), flags);
-  if (!window_) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return false;
+  // Smooth edges when the display offers them; a plain window otherwise.
+  for (int samples : {4, 0}) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    window_ = SDL_CreateWindow("evacvr", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(opt_.width, 160), std::max(opt_.height, 120), flags);
+    if (window_) context_ = SDL_GL_CreateContext(window_);
+    if (context_) break;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
   }
-  context_ = SDL_GL_CreateContext(window_);
-  if (!context_) {
-    error = std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError();
+  if (!window_) {
+    error = std::string("cannot open a window with an OpenGL 3.3 context: ") + SDL_GetError();
     return false;
   }
   // Adaptive vsync where offered, else plain vsync; the frame times stay real either way.

@@ -67,6 +67,10 @@ void BM_StereoFrame2000Boxes31Lights(benchmark::State& state) {
   }
   engine::gl::ViewOptions view;
   view.stereo = engine::gl::StereoView{};
+  // The first frames compile the driver's shader variants; they are not what a frame costs.
+  for (int i = 0; i < 3; ++i)
+    renderer.render(app.scenes().current(), w, h, target.framebuffer(), view);
+  glFinish();
   for (auto _ : state) {
     renderer.render(app.scenes().current(), w, h, target.framebuffer(), view);
     glFinish();

@@ -122,24 +122,7 @@ class TypeBuilder {
   TypeBuilder& field(const std::string& name, U* T::*m, const std::string& refType) {
     FieldInfo f = base(name, m);
     f.refTypeName = refType;
-    if constexpr (std::is_base_of_v<Asset, U>) {
-      f.kind = FieldKind::AssetRef;
-      f.assignAsset = [m](Component& c, Asset* a) {
-        U* u = a ? dynamic_cast<U*>(a) : nullptr;
-        if (a && !u) return false;
-        static_cast<T&>(c).*m = u;
-        return true;
-      };
-    } else {
-      f.kind = FieldKind::ComponentRef;
-      f.assignComponent = [m](Component& c, Component* o) {
-        U* u = o ? dynamic_cast<U*>(o) : nullptr;
-        if (o && !u) return false;
-        static_cast<T&>(c).*m = u;
-        return true;
-      };
-      f.acceptsComponent = [](Component* o) { return dynamic_cast<U*>(o) != nullptr; };
-    }
+    bindRef<U>(f, [m](T& t, U* u) { t.*m = u; });
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -149,24 +132,7 @@ class TypeBuilder {
     f.isArray = true;
     f.refTypeName = refType;
     f.clearArray = [m](Component& c) { (static_cast<T&>(c).*m).clear(); };
-    if constexpr (std::is_base_of_v<Asset, U>) {
-      f.kind = FieldKind::AssetRef;
-      f.assignAsset = [m](Component& c, Asset* a) {
-        U* u = a ? dynamic_cast<U*>(a) : nullptr;
-        if (a && !u) return false;
-        (static_cast<T&>(c).*m).push_back(u);
-        return true;
-      };
-    } else {
-      f.kind = FieldKind::ComponentRef;
-      f.assignComponent = [m](Component& c, Component* o) {
-        U* u = o ? dynamic_cast<U*>(o) : nullptr;
-        if (o && !u) return false;
-        (static_cast<T&>(c).*m).push_back(u);
-        return true;
-      };
-      f.acceptsComponent = [](Component* o) { return dynamic_cast<U*>(o) != nullptr; };
-    }
+    bindRef<U>(f, [m](T& t, U* u) { (t.*m).push_back(u); });
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -177,6 +143,24 @@ class TypeBuilder {
   }
 
  private:
+  // Reference assignment with a type check; `store` sets or appends the checked pointer.
+  template <class U, class Store>
+  static void bindRef(FieldInfo& f, Store store) {
+    auto checked = [store](Component& c, auto* ref) {
+      U* u = ref ? dynamic_cast<U*>(ref) : nullptr;
+      if (ref && !u) return false;
+      store(static_cast<T&>(c), u);
+      return true;
+    };
+    if constexpr (std::is_base_of_v<Asset, U>) {
+      f.kind = FieldKind::AssetRef;
+      f.assignAsset = [checked](Component& c, Asset* a) { return checked(c, a); };
+    } else {
+      f.kind = FieldKind::ComponentRef;
+      f.assignComponent = [checked](Component& c, Component* o) { return checked(c, o); };
+      f.acceptsComponent = [](Component* o) { return dynamic_cast<U*>(o) != nullptr; };
+    }
+  }
   template <class M>
   FieldInfo base(const std::string& name, M T::*m) {
     FieldInfo f;

@@ -20,6 +20,8 @@ struct Font::Glyph {
 namespace {
 
 constexpr int kAtlasSize = 1024;
+// Room around each glyph so that the smaller mipmap levels do not mix neighbours.
+constexpr int kPadding = 4;
 
 struct Range {
   int first, count;
@@ -48,7 +50,7 @@ bool Font::load(const std::string& path, std::string& error) {
   }
   std::vector<unsigned char> coverage(static_cast<std::size_t>(kAtlasSize) * kAtlasSize);
   stbtt_pack_context pack;
-  if (!stbtt_PackBegin(&pack, coverage.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr)) {
+  if (!stbtt_PackBegin(&pack, coverage.data(), kAtlasSize, kAtlasSize, 0, kPadding, nullptr)) {
     error = "cannot bake font " + path;
     return false;
   }

@@ -10,12 +10,19 @@ void requestGlAttributes() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
 GlContext::~GlContext() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void keepGlLibraryLoaded() {
+  // Unloading the driver leaks inside it on every cycle and gains nothing, so the video system
+  // and the GL library stay up until the process ends.
+  static_cast<void>(SDL_GL_LoadLibrary(nullptr));
 }
 
 bool GlContext::create(std::string& error) {
@@ -28,8 +35,8 @@ bool GlContext::create(std::string& error) {
       error = std::string("no video driver for OpenGL: ") + SDL_GetError();
       return false;
     }
-    ownsVideo_ = true;
   }
+  keepGlLibraryLoaded();
   requestGlAttributes();
   SDL_Window* w = SDL_CreateWindow("evacvr", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!w) {

@@ -1,7 +1,7 @@
 #pragma once
 // An OpenGL 3.3 core context on a hidden SDL window, for drawing without a display (screenshots,
 // tests, benchmarks). It prefers SDL's offscreen video driver (EGL) and falls back to the default
-// driver. Made current on creation.
+// driver. Made current on creation. The video system stays up after it is gone.
 
 #include <string>
 
@@ -22,10 +22,11 @@ class GlContext {
  private:
   void* window_ = nullptr;   // SDL_Window*
   void* context_ = nullptr;  // SDL_GLContext
-  bool ownsVideo_ = false;
 };
 
 // Asks SDL for a 3.3 core context with depth on the next window made.
 void requestGlAttributes();
+// Loads the GL library for the rest of the process (SDL video must be up).
+void keepGlLibraryLoaded();
 
 }  // namespace engine::gl

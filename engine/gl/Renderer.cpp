@@ -54,6 +54,7 @@ struct Eye {
   glm::quat rotation{1, 0, 0, 0};
   float fieldOfView = 60, nearClip = 0.05f, farClip = 1000;
   glm::vec4 clear{0, 0, 0, 1};
+  bool head = false;  // the participant's eyes (they see what is attached to the head)
 };
 
 struct Batch {
@@ -72,6 +73,8 @@ struct TransparentItem {
 struct FrameData {
   std::vector<Batch> opaque;
   std::vector<TransparentItem> transparent;
+  // Under the head camera (overlays before the eyes): drawn over the scene, in scene order.
+  std::vector<TransparentItem> attached;
   std::vector<glm::vec4> lightPos, lightColor, lightDir;
 };
 
@@ -218,7 +221,11 @@ struct Renderer::Impl {
     const bool hasPixels = t.pixels.size() == static_cast<std::size_t>(w) * h * 4;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  hasPixels && !target ? t.pixels.data() : nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Mipmaps keep small text and distant pictures from shimmering.
+    const bool mipmapped = hasPixels && !target;
+    if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -257,7 +264,7 @@ struct Renderer::Impl {
     }
   }
 
-  FrameData gather(Scene& scene) {
+  FrameData gather(Scene& scene, const Node* head) {
     FrameData f;
     std::map<std::pair<int, const Material*>, std::size_t> index;
     for (MeshRenderer* r : scene.findComponents<MeshRenderer>()) {
@@ -269,6 +276,10 @@ struct Renderer::Impl {
       }
       const Material* m = r->material ? r->material : &defaultMaterial;
       const glm::mat4 model = r->node().localToWorld();
+      if (head && r->node().isDescendantOf(*head)) {
+        f.attached.push_back({*kind, m, model});
+        continue;
+      }
       if (transparentMaterial(m)) {
         f.transparent.push_back({*kind, m, model});
         continue;
@@ -281,23 +292,40 @@ struct Renderer::Impl {
       }
       f.opaque[it->second].models.push_back(model);
     }
+    struct Candidate {
+      float reach;  // how far the light is from touching the viewer's surroundings
+      const Light* light;
+      LightType kind;
+    };
+    std::vector<Candidate> lights;
+    const glm::vec3 from = head ? head->position() : glm::vec3(0);
     for (Light* l : scene.findComponents<Light>()) {
       if (!l->enabled()) continue;
       auto kind = l->kind();
       if (!kind) {
-        warnOnce("Light on " + l->node().path() + ": unknown type \"" + l->type + "\"");
+        warnOnce("Light on " + l->node().path() + ": unknown lightType \"" + l->lightType + "\"");
         continue;
       }
-      if (static_cast<int>(f.lightPos.size()) >= shaders::kMaxLights) {
-        warnOnce("more than " + std::to_string(shaders::kMaxLights) +
-                 " lights; the rest are not drawn");
-        break;
-      }
-      const glm::vec3 c = glm::vec3(l->color) * std::max(l->intensity, 0.0f);
-      const float cone = std::cos(glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f));
-      f.lightPos.emplace_back(l->node().position(), std::max(l->range, 1e-3f));
-      f.lightColor.emplace_back(c, static_cast<float>(*kind));
-      f.lightDir.emplace_back(glm::normalize(l->node().forward()), cone);
+      const float reach = *kind == LightType::Directional
+                              ? -1
+                              : std::max(0.0f, glm::length(l->node().position() - from) - l->range);
+      lights.push_back({reach, l, *kind});
+    }
+    if (static_cast<int>(lights.size()) > shaders::kMaxLights) {
+      // Keep the lights that matter where the participant is.
+      std::stable_sort(lights.begin(), lights.end(),
+                       [](const Candidate& a, const Candidate& b) { return a.reach < b.reach; });
+      lights.resize(shaders::kMaxLights);
+      warnOnce("more than " + std::to_string(shaders::kMaxLights) +
+               " lights; the farthest are left out");
+    }
+    for (const Candidate& c : lights) {
+      const Light& l = *c.light;
+      const glm::vec3 colour = glm::vec3(l.color) * std::max(l.intensity, 0.0f);
+      const float cone = std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f));
+      f.lightPos.emplace_back(l.node().position(), std::max(l.range, 1e-3f));
+      f.lightColor.emplace_back(colour, static_cast<float>(c.kind));
+      f.lightDir.emplace_back(glm::normalize(l.node().forward()), cone);
     }
     return f;
   }
@@ -340,7 +368,28 @@ struct Renderer::Impl {
     counts.triangles += g.triangles * static_cast<std::int64_t>(count);
   }
 
-  void drawMeshes(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
+  // Overlays before the eyes never sink into walls the participant stands close to.
+  void drawAttached(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
+    if (f.attached.empty()) return;
+    useMeshProgram(f, eye, vp);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const TransparentItem& t : f.attached) {
+      const bool blend = transparentMaterial(t.material);
+      if (blend)
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
+      glDepthMask(blend ? GL_FALSE : GL_TRUE);
+      setMaterial(*t.material);
+      drawInstances(t.mesh, &t.model, 1);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+  }
+
+  void useMeshProgram(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
     glUseProgram(mesh.id);
     glUniformMatrix4fv(mesh.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
     glUniform3fv(mesh.at("uCamPos"), 1, glm::value_ptr(eye.position));
@@ -355,6 +404,10 @@ struct Renderer::Impl {
     }
     glUniform1i(mesh.at("uTex"), 0);
     glEnable(GL_DEPTH_TEST);
+  }
+
+  void drawMeshes(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
+    useMeshProgram(f, eye, vp);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     for (const Batch& b : f.opaque) {
@@ -469,6 +522,7 @@ struct Renderer::Impl {
       const glm::mat4 vp = viewProjection(*eye, static_cast<float>(w) / std::max(h, 1));
       drawMeshes(f, *eye, vp);
       drawUi(items, UiSpace::World, vp);
+      if (eye->head) drawAttached(f, *eye, vp);
     }
     if (screenUi) drawUi(items, UiSpace::Screen, glm::ortho(0.0f, float(w), 0.0f, float(h)));
   }
@@ -503,12 +557,14 @@ struct Renderer::Impl {
       glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer());
       if (head) {
         Eye e = eyeOf(*head);
+        e.head = true;
         e.fieldOfView = sv.fieldOfView;
         e.position += head->node().right() * (sv.ipd * 0.5f * (i == 0 ? -1.0f : 1.0f));
         drawView(scene, f, &e, eyeW, h, true);
       } else {
         drawView(scene, f, nullptr, eyeW, h, true);
       }
+      t.resolve();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, w, h);
@@ -525,20 +581,12 @@ struct Renderer::Impl {
       glViewport(i * eyeW, 0, eyeW, h);
       const glm::mat4 mvp = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f);
       glUniformMatrix4fv(distort.at("uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
-      glBindTexture(GL_TEXTURE_2D, eyeTexture(i));
+      glBindTexture(GL_TEXTURE_2D, eyes[static_cast<std::size_t>(i)].texture());
       std::vector<float> v{0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0, 1};
       drawUiTriangles(v);
     }
     glViewport(0, 0, w, h);
     drawViewerOverlay(w, h, eyeW, sv);
-  }
-
-  GLuint eyeTexture(int i) {
-    GLint tex = 0;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, eyes[static_cast<std::size_t>(i)].framebuffer());
-    glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &tex);
-    return static_cast<GLuint>(tex);
   }
 
   void overlayImage(const Texture& t, glm::vec4 rect, glm::vec4 color, const glm::mat4& proj) {
@@ -667,11 +715,11 @@ void Renderer::render(Scene* scene, int width, int height, unsigned framebuffer,
   if (!m.ready || width <= 0 || height <= 0) return;
   m.counts = {};
   FrameData f;
+  const Camera* cam = scene ? Camera::main(*scene) : nullptr;
   if (scene) {
-    f = m.gather(*scene);
+    f = m.gather(*scene, cam ? &cam->node() : nullptr);
     m.renderTargets(*scene, f);
   }
-  const Camera* cam = scene ? Camera::main(*scene) : nullptr;
   if (cam) m.sortNearFirst(f, cam->node().position());
   if (view.stereo) {
     m.drawStereo(scene, f, cam, width, height, framebuffer, *view.stereo);
@@ -679,6 +727,7 @@ void Renderer::render(Scene* scene, int width, int height, unsigned framebuffer,
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     Eye eye;
     if (cam) eye = eyeOf(*cam);
+    eye.head = true;
     m.drawView(scene, f, cam ? &eye : nullptr, width, height, true);
   }
   if (!view.overlay.empty()) {
@@ -698,7 +747,7 @@ OffscreenTarget::~OffscreenTarget() {
   // GL objects die with their context; release() frees them earlier when the context is current.
 }
 
-bool OffscreenTarget::create(int width, int height, std::string& error) {
+bool OffscreenTarget::create(int width, int height, std::string& error, int samples) {
   release();
   glGenTextures(1, &color_);
   glBindTexture(GL_TEXTURE_2D, color_);
@@ -714,9 +763,31 @@ bool OffscreenTarget::create(int width, int height, std::string& error) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples = std::min(samples, static_cast<int>(maxSamples));
+  if (ok && samples > 1) {
+    glGenRenderbuffers(1, &msColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &msDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &msFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      // Smooth edges are a nicety: draw single-sampled instead.
+      glDeleteFramebuffers(1, &msFbo_);
+      GLuint buffers[] = {msColor_, msDepth_};
+      glDeleteRenderbuffers(2, buffers);
+      msFbo_ = msColor_ = msDepth_ = 0;
+    }
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
+  if (!ok) {
     error = "offscreen framebuffer of " + std::to_string(width) + "x" + std::to_string(height) +
             " is not usable";
     release();
@@ -729,13 +800,24 @@ bool OffscreenTarget::create(int width, int height, std::string& error) {
 
 void OffscreenTarget::release() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
   if (color_) glDeleteTextures(1, &color_);
-  if (depth_) glDeleteRenderbuffers(1, &depth_);
-  fbo_ = color_ = depth_ = 0;
+  for (unsigned* rb : {&depth_, &msColor_, &msDepth_})
+    if (*rb) glDeleteRenderbuffers(1, rb);
+  fbo_ = color_ = depth_ = msFbo_ = msColor_ = msDepth_ = 0;
   width_ = height_ = 0;
 }
 
+void OffscreenTarget::resolve() const {
+  if (!msFbo_) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 std::vector<std::uint8_t> OffscreenTarget::read() const {
+  resolve();
   return readFramebuffer(fbo_, width_, height_);
 }
 

@@ -65,7 +65,8 @@ class Renderer {
   std::unique_ptr<Impl> impl_;
 };
 
-// A colour + depth framebuffer to draw into without a window, and read back.
+// A colour + depth framebuffer to draw into without a window, and read back. With samples > 1 it
+// draws multisampled (smooth edges) and resolves into its texture on resolve() and read().
 class OffscreenTarget {
  public:
   OffscreenTarget() = default;
@@ -73,16 +74,22 @@ class OffscreenTarget {
   OffscreenTarget(const OffscreenTarget&) = delete;
   OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
-  bool create(int width, int height, std::string& error);
+  // Fewer samples are used when the context offers fewer.
+  bool create(int width, int height, std::string& error, int samples = 4);
   void release();
-  unsigned framebuffer() const { return fbo_; }
+  // Where to draw.
+  unsigned framebuffer() const { return msFbo_ ? msFbo_ : fbo_; }
+  // The resolved picture as a texture (after resolve()).
+  unsigned texture() const { return color_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  void resolve() const;
   // RGBA8 pixels, rows top to bottom.
   std::vector<std::uint8_t> read() const;
 
  private:
   unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+  unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
   int width_ = 0, height_ = 0;
 };
 

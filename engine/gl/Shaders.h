@@ -110,7 +110,8 @@ void main() {
 }
 )";
 
-// Barrel distortion of one eye's picture: r = 1 at the eye's horizontal edge.
+// Barrel distortion of one eye's picture (the viewer's lenses undo it): the centre keeps its
+// scale, r = 1 at the eye's horizontal edge, and what falls outside the picture stays black.
 inline constexpr const char* kDistortFragment = R"(
 in vec2 vUv;
 uniform sampler2D uTex;
@@ -120,7 +121,7 @@ out vec4 fragColor;
 void main() {
   vec2 q = (vUv * 2.0 - 1.0) * vec2(1.0, 1.0 / uAspect);
   float r2 = dot(q, q);
-  float f = (1.0 + uK.x * r2 + uK.y * r2 * r2) / (1.0 + uK.x + uK.y);
+  float f = 1.0 + uK.x * r2 + uK.y * r2 * r2;
   vec2 s = q * f * vec2(1.0, uAspect) * 0.5 + 0.5;
   if (s.x < 0.0 || s.x > 1.0 || s.y < 0.0 || s.y > 1.0) {
     fragColor = vec4(0.0, 0.0, 0.0, 1.0);

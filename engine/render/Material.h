@@ -8,6 +8,8 @@
 
 namespace engine {
 
+// Lit takes the scene's lights and ambient colour; Unlit shows its colour as is; Transparent is
+// unlit and blended by alpha (fades, signs, overlays before the eyes), drawn after opaque things.
 enum class Shading { Unlit, Lit, Transparent };
 
 class Material : public Asset {

@@ -79,7 +79,7 @@ struct Fixture {
     auto& lightNode = world.node("Sun");
     lightNode.setRotation(engine::math::lookRotation({1, 0, 0}));
     sun = &lightNode.addComponent<engine::Light>();
-    sun->type = "Directional";
+    sun->lightType = "Directional";
 
     engine::gl::installCanvasUi(world.app);
     // A world-space label 0.9 m above the cube (1 canvas unit = 1 cm).
@@ -185,6 +185,21 @@ TEST(RenderPixels, ManyPointLightsAllContribute) {
   }
 }
 
+TEST(RenderPixels, BeyondTheLightLimitTheNearestLightsStay) {
+  Fixture f;
+  f.sun->setEnabled(false);
+  for (int i = 0; i < 45; ++i) {
+    auto& far = f.world.node("FarLamp");
+    far.setPosition({-100.0f - i, 0, 0});
+    far.addComponent<engine::Light>().range = 5;
+  }
+  auto& lamp = f.world.node("Lamp");  // last in scene order
+  lamp.setPosition({-2, 0, 1});
+  lamp.addComponent<engine::Light>().intensity = 2;
+  EXPECT_GT(f.render().luma(kLeftFaceX, kFaceY), 0.3f);
+  EXPECT_TRUE(f.world.logged("more than 40 lights; the farthest are left out"));
+}
+
 TEST(RenderPixels, WorldTextLeavesGlyphPixels) {
   Fixture f;
   // The label sits above the cube, in the upper part of the picture.
@@ -220,6 +235,31 @@ TEST(RenderPixels, CameraAttachedOverlayCoversTheViewCentre) {
   const Picture p = f.render();
   EXPECT_EQ(p.at(kW / 2, kH / 2), glm::vec3(1, 0, 0));
   EXPECT_NEAR(p.luma(5, 5), 0.05f, 0.02f);
+
+  // Standing with the face nearly against a wall: the overlay stays in front of it.
+  auto& wall = f.world.node("Wall");
+  wall.setPosition({0.2f, 0, 0});
+  wall.setLocalScale({0.05f, 4, 4});
+  wall.addComponent<engine::MeshRenderer>().material = &f.grey;
+  const Picture close = f.render();
+  EXPECT_EQ(close.at(kW / 2, kH / 2), glm::vec3(1, 0, 0));
+  EXPECT_GT(close.luma(5, 5), 0.07f) << "the wall fills the rest of the view";
+}
+
+TEST(RenderPixels, UnknownMeshOrLightTypeIsReportedOnceAndNotDrawn) {
+  Fixture f;
+  f.cube->getComponent<engine::MeshRenderer>()->mesh = "Capsule";
+  f.sun->lightType = "Area";
+  const Picture first = f.render();
+  f.render();
+  EXPECT_NEAR(first.luma(kW / 2 - 18, kH / 2), 0.05f, 0.02f) << "only the background shows";
+  int reports = 0;
+  for (const std::string& t : f.world.logTexts())
+    reports += t == "MeshRenderer on Cube: unknown mesh \"Capsule\"" ||
+                       t == "Light on Sun: unknown lightType \"Area\""
+                   ? 1
+                   : 0;
+  EXPECT_EQ(reports, 2);
 }
 
 TEST(RenderPixels, StereoFrameHasTwoEyeViewsWithAReticleAtEachCentre) {
@@ -268,6 +308,91 @@ TEST(RenderPixels, ReticleOpensIntoARingOverSomethingInteractive) {
   f.cube->setActive(false);
   f.world.frames(2);
   EXPECT_GT(f.render(640, 360).luma(160, 180), 0.9f);  // back to a dot
+}
+
+TEST(RenderPixels, MirrorCameraDrawsIntoItsTextureOnlyWhenAsked) {
+  Fixture f;
+  f.camera->setRotation(engine::math::fromEuler({0, 180, 0}));  // away from the cube
+  // Behind the viewer: a screen showing what a second camera sees of the cube.
+  engine::RenderTexture picture(64, 64);
+  engine::Material screen;
+  screen.shading = engine::Shading::Unlit;
+  screen.mainTexture = &picture;
+  auto& quad = f.world.node("Screen");
+  quad.setPosition({0, 0, -2});
+  quad.setLocalScale({2, 2, 1});
+  auto& r = quad.addComponent<engine::MeshRenderer>();
+  r.mesh = "Quad";
+  r.material = &screen;
+  auto& eye = f.world.node("MirrorEye");
+  eye.setPosition({0, 0, 1.5f});
+  auto& mirror = eye.addComponent<engine::Camera>();
+  mirror.targetTexture = &picture;
+  mirror.fieldOfView = 20;  // the cube fills the picture
+  f.red.shading = engine::Shading::Unlit;
+  f.cube->getComponent<engine::MeshRenderer>()->material = &f.red;
+
+  auto centre = [&] { return f.render().at(kW / 2, kH / 2); };
+  ASSERT_EQ(engine::Camera::main(f.world.scene()), f.camera->getComponent<engine::Camera>());
+  mirror.render();
+  EXPECT_EQ(centre(), glm::vec3(1, 0, 0));
+  // Without a new request the picture keeps what it showed.
+  f.red.color = {0, 0, 1, 1};
+  EXPECT_EQ(centre(), glm::vec3(1, 0, 0));
+  mirror.render();
+  EXPECT_EQ(centre(), glm::vec3(0, 0, 1));
+  // Every frame when asked to, and not while disabled.
+  mirror.renderEveryFrame = true;
+  f.red.color = {0, 1, 0, 1};
+  EXPECT_EQ(centre(), glm::vec3(0, 1, 0));
+  mirror.setEnabled(false);
+  f.red.color = {1, 1, 0, 1};
+  EXPECT_EQ(centre(), glm::vec3(0, 1, 0));
+}
+
+}  // namespace
+
+#include "engine/io/AssetCatalogue.h"
+#include "engine/io/SceneLoader.h"
+
+namespace {
+
+TEST(RenderScenes, ComponentsBindByNameFromASceneFile) {
+  evacvr::test::World world;
+  engine::installEngine(world.app);
+  engine::registerEngineTypes(world.app.registry);
+  auto& assets = world.app.state<engine::AssetCatalogue>();
+  auto red = std::make_unique<engine::Material>();
+  red->color = {1, 0, 0, 1};
+  assets.addMaterial("red", std::move(red));
+  const std::string path = std::string(EVACVR_TEST_FIXTURES) + "/gl/lit-room.json";
+  world.app.scenes().setLoader(
+      [&](engine::App& app, int index, std::string& error) {
+        return engine::SceneLoader(app, assets).load(path, index, {}, error);
+      },
+      1);
+  std::string error;
+  ASSERT_TRUE(world.app.scenes().loadNow(0, &error)) << error;
+  engine::Scene& s = world.scene();
+  auto* cam = engine::Camera::main(s);
+  ASSERT_NE(cam, nullptr);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, 50);
+  EXPECT_FLOAT_EQ(cam->farClip, 50);
+  EXPECT_EQ(cam->clearColor, glm::vec4(0.1f, 0.2f, 0.3f, 1));
+  auto* lamp = s.find("Lamp")->getComponent<engine::Light>();
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(lamp->kind(), engine::LightType::Point);
+  EXPECT_FLOAT_EQ(lamp->intensity, 2);
+  EXPECT_FLOAT_EQ(lamp->spotAngle, 40);
+  auto* box = s.find("Box")->getComponent<engine::MeshRenderer>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->material, assets.material("red"));
+
+  std::vector<std::uint8_t> rgba;
+  ASSERT_TRUE(evacvr::renderToPixels(world.app, kW, kH, rgba, error)) << error;
+  auto red8 = [&](int x, int y) { return rgba[(static_cast<std::size_t>(y) * kW + x) * 4]; };
+  EXPECT_GT(red8(kW / 2 - 15, kH / 2), 2 * red8(kW / 2 + 15, kH / 2)) << "lit on the lamp's side";
+  EXPECT_NEAR(red8(3, 3), 0.1 * 255, 2) << "the scene's clear colour";
 }
 
 }  // namespace
