@@ -1,11 +1,18 @@
 #include "Scripts/ScriptTypes.h"
 
+#include "HandController/ControllerHandsManager.h"
+#include "MY MIRROR/MyMirror.h"
+#include "Models/Characters/Player Avatars/Animations/AvatarAnimation.h"
 #include "Scripts/ApplicationControl.h"
+#include "Scripts/Avatar Scripts/AvatarRotate.h"
+#include "Scripts/Avatar Scripts/Body_Rotation.h"
+#include "Scripts/Buttons.h"
 #include "Scripts/CountTime.h"
 #include "Scripts/Data/ExitVR.h"
 #include "Scripts/Data/TestInternet.h"
 #include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
+#include "Scripts/FinishButton.h"
 #include "Scripts/Follow_Points.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/GazeRaycast.h"
@@ -18,9 +25,11 @@
 #include "Scripts/MenuController.h"
 #include "Scripts/MenuState.h"
 #include "Scripts/MultiLanguage.h"
+#include "Scripts/Rotate_Lock.h"
 #include "Scripts/Tutorial.h"
 #include "Scripts/TutorialPoints.h"
 #include "Scripts/VoiceLines.h"
+#include "Scripts/XButton.h"
 
 namespace evacvr {
 
@@ -40,9 +49,18 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<VoiceLines>("VoiceLines");
   r.add<GlaucomaOverlay>("GlaucomaOverlay");
   r.add<ViewkitStartup>("ViewkitStartup");
+  r.add<MyMirror>("MyMirror");
+  r.add<AvatarRotate>("AvatarRotate");
+  r.add<Body_Rotation>("Body_Rotation");
+  r.add<Rotate_Lock>("Rotate_Lock");
+  r.add<AvatarAnimation>("AvatarAnimation");
+  r.add<XButton>("XButton");
+  r.add<ControllerHandsManager>("ControllerHandsManager");
   r.add<GoogleFormSender>("GoogleFormSender");
   r.add<GoogleSheetWriter>("GoogleSheetWriter");
   r.add<TestInternet>("TestInternet");
+  r.add<Buttons>("Buttons");
+  r.add<FinishButton>("FinishButton");
   r.add<Tutorial>("Tutorial");
   r.add<TutorialPoints>("TutorialPoints");
   r.add<Follow_Points>("Follow_Points");

@@ -5,7 +5,7 @@ EVACVR_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libglm-dev nlohmann-json3-dev libsdl2-dev libcurl4-openssl-dev libcpp-httplib-dev
   libssl-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev fonts-dejavu-core
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   espeak-ng sox
 )
 

@@ -303,7 +303,7 @@ struct Renderer::Impl {
       if (!l->enabled()) continue;
       auto kind = l->kind();
       if (!kind) {
-        warnOnce("Light on " + l->node().path() + ": unknown type \"" + l->type + "\"");
+        warnOnce("Light on " + l->node().path() + ": unknown lightType \"" + l->lightType + "\"");
         continue;
       }
       const float reach = *kind == LightType::Directional

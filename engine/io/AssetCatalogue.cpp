@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/JsonValues.h"
+#include "engine/render/RenderTexture.h"
 
 namespace engine {
 
@@ -12,6 +13,10 @@ AssetCatalogue::AssetCatalogue() {
   setResolver("Texture", [this](const std::string& id) -> Asset* { return texture(id); });
   setResolver("Sprite", [this](const std::string& id) -> Asset* { return sprite(id); });
   setResolver("Material", [this](const std::string& id) -> Asset* { return material(id); });
+  setResolver("RenderTexture", [this](const std::string& id) -> Asset* {
+    auto it = textures_.find(id);
+    return it == textures_.end() ? nullptr : dynamic_cast<RenderTexture*>(it->second.get());
+  });
 }
 
 Asset* AssetCatalogue::find(const std::string& kind, const std::string& id) const {
@@ -98,6 +103,14 @@ bool AssetCatalogue::loadMaterials(const std::string& path, std::string& error) 
       } else if (key == "texture") {
         m->mainTexture = value.is_string() ? texture(value.get<std::string>()) : nullptr;
         if (!m->mainTexture) problem = "unknown texture " + value.dump();
+      } else if (key == "renderTexture") {
+        // A texture a camera draws into, under the material's id (a mirror's surface).
+        int w = 0, h = 0;
+        if (!value.is_array() || value.size() != 2 || !values::readInt(value[0], w) ||
+            !values::readInt(value[1], h) || w < 1 || h < 1 || w > 4096 || h > 4096)
+          problem = "renderTexture must be [width, height] within 1..4096";
+        else
+          m->mainTexture = &addTexture(id, std::make_unique<RenderTexture>(w, h));
       } else if (key == "emission") {
         if (!value.is_number())
           problem = "emission must be a number";

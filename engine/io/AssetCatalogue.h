@@ -34,7 +34,9 @@ class AssetCatalogue {
   Sprite* sprite(const std::string& id);
   Material* material(const std::string& id);
   // Reads a materials file: {"id": {"color": [r,g,b,a], "shading": "Lit|Unlit|Transparent",
-  // "texture": "texture id", "emission": 0.5}, ...}. False and `error` on a bad entry.
+  // "texture": "texture id", "emission": 0.5}, ...}. An entry with "renderTexture": [w, h] shows a
+  // texture a camera draws into, kept under the same id (asset kind "RenderTexture"). False and
+  // `error` on a bad entry.
   bool loadMaterials(const std::string& path, std::string& error);
   std::vector<std::string> materialIds() const;
 

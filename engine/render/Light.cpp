@@ -8,13 +8,13 @@ std::optional<LightType> Light::kind() const {
   static const std::map<std::string, LightType> kNames = {{"Directional", LightType::Directional},
                                                           {"Point", LightType::Point},
                                                           {"Spot", LightType::Spot}};
-  auto it = kNames.find(type);
+  auto it = kNames.find(lightType);
   if (it == kNames.end()) return std::nullopt;
   return it->second;
 }
 
 void Light::describe(TypeBuilder<Light>& b) {
-  b.field("type", &Light::type)
+  b.field("lightType", &Light::lightType)
       .color("color", &Light::color)
       .field("intensity", &Light::intensity)
       .field("range", &Light::range)

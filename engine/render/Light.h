@@ -16,7 +16,9 @@ enum class LightType { Directional, Point, Spot };
 
 class Light : public Component {
  public:
-  std::string type = "Point";  // "Directional", "Point" or "Spot"
+  // "Directional", "Point" or "Spot"; named so that it cannot be mistaken for a scene file's
+  // component "type".
+  std::string lightType = "Point";
   glm::vec4 color{1, 1, 1, 1};
   float intensity = 1;
   float range = 10;

@@ -79,7 +79,7 @@ struct Fixture {
     auto& lightNode = world.node("Sun");
     lightNode.setRotation(engine::math::lookRotation({1, 0, 0}));
     sun = &lightNode.addComponent<engine::Light>();
-    sun->type = "Directional";
+    sun->lightType = "Directional";
 
     engine::gl::installCanvasUi(world.app);
     // A world-space label 0.9 m above the cube (1 canvas unit = 1 cm).
@@ -249,14 +249,14 @@ TEST(RenderPixels, CameraAttachedOverlayCoversTheViewCentre) {
 TEST(RenderPixels, UnknownMeshOrLightTypeIsReportedOnceAndNotDrawn) {
   Fixture f;
   f.cube->getComponent<engine::MeshRenderer>()->mesh = "Capsule";
-  f.sun->type = "Area";
+  f.sun->lightType = "Area";
   const Picture first = f.render();
   f.render();
   EXPECT_NEAR(first.luma(kW / 2 - 18, kH / 2), 0.05f, 0.02f) << "only the background shows";
   int reports = 0;
   for (const std::string& t : f.world.logTexts())
     reports += t == "MeshRenderer on Cube: unknown mesh \"Capsule\"" ||
-                       t == "Light on Sun: unknown type \"Area\""
+                       t == "Light on Sun: unknown lightType \"Area\""
                    ? 1
                    : 0;
   EXPECT_EQ(reports, 2);
@@ -348,6 +348,51 @@ TEST(RenderPixels, MirrorCameraDrawsIntoItsTextureOnlyWhenAsked) {
   mirror.setEnabled(false);
   f.red.color = {1, 1, 0, 1};
   EXPECT_EQ(centre(), glm::vec3(0, 1, 0));
+}
+
+}  // namespace
+
+#include "engine/io/AssetCatalogue.h"
+#include "engine/io/SceneLoader.h"
+
+namespace {
+
+TEST(RenderScenes, ComponentsBindByNameFromASceneFile) {
+  evacvr::test::World world;
+  engine::installEngine(world.app);
+  engine::registerEngineTypes(world.app.registry);
+  auto& assets = world.app.state<engine::AssetCatalogue>();
+  auto red = std::make_unique<engine::Material>();
+  red->color = {1, 0, 0, 1};
+  assets.addMaterial("red", std::move(red));
+  const std::string path = std::string(EVACVR_TEST_FIXTURES) + "/gl/lit-room.json";
+  world.app.scenes().setLoader(
+      [&](engine::App& app, int index, std::string& error) {
+        return engine::SceneLoader(app, assets).load(path, index, {}, error);
+      },
+      1);
+  std::string error;
+  ASSERT_TRUE(world.app.scenes().loadNow(0, &error)) << error;
+  engine::Scene& s = world.scene();
+  auto* cam = engine::Camera::main(s);
+  ASSERT_NE(cam, nullptr);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, 50);
+  EXPECT_FLOAT_EQ(cam->farClip, 50);
+  EXPECT_EQ(cam->clearColor, glm::vec4(0.1f, 0.2f, 0.3f, 1));
+  auto* lamp = s.find("Lamp")->getComponent<engine::Light>();
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(lamp->kind(), engine::LightType::Point);
+  EXPECT_FLOAT_EQ(lamp->intensity, 2);
+  EXPECT_FLOAT_EQ(lamp->spotAngle, 40);
+  auto* box = s.find("Box")->getComponent<engine::MeshRenderer>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->material, assets.material("red"));
+
+  std::vector<std::uint8_t> rgba;
+  ASSERT_TRUE(evacvr::renderToPixels(world.app, kW, kH, rgba, error)) << error;
+  auto red8 = [&](int x, int y) { return rgba[(static_cast<std::size_t>(y) * kW + x) * 4]; };
+  EXPECT_GT(red8(kW / 2 - 15, kH / 2), 2 * red8(kW / 2 + 15, kH / 2)) << "lit on the lamp's side";
+  EXPECT_NEAR(red8(3, 3), 0.1 * 255, 2) << "the scene's clear colour";
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ struct Corridor {
     n.setPosition(at);
     n.setRotation(engine::math::lookRotation(forward));
     auto& l = n.addComponent<engine::Light>();
-    l.type = type;
+    l.lightType = type;
     l.color = color;
     l.intensity = intensity;
     l.range = range;

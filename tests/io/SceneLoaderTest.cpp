@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "engine/io/SceneLoader.h"
+#include "engine/render/RenderTexture.h"
+#include "tests/support/Process.h"
 #include "engine/math/Rotation.h"
 #include "tests/support/World.h"
 
@@ -230,6 +232,29 @@ TEST(BuildTable, ListsScenesRelativeToItsFolder) {
   EXPECT_FALSE(engine::readBuildTable((dir / "build.json").string(), scenes, error));
   EXPECT_EQ(error, (dir / "build.json").string() + ": field \"scenes\": each entry is a file name");
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AssetCatalogue, MaterialsFileDeclaresMaterialsAndRenderTextures) {
+  evacvr::test::TempDir dir;
+  dir.write("materials.json", R"({"wall": {"color": "#808080", "shading": "Lit"},
+      "mirror": {"shading": "Unlit", "renderTexture": [256, 128]}})");
+  engine::AssetCatalogue assets;
+  std::string error;
+  ASSERT_TRUE(assets.loadMaterials(dir.file("materials.json"), error)) << error;
+  auto* rt = dynamic_cast<engine::RenderTexture*>(assets.find("RenderTexture", "mirror"));
+  ASSERT_NE(rt, nullptr);
+  EXPECT_EQ(rt->width, 256);
+  EXPECT_EQ(assets.material("mirror")->mainTexture, rt) << "the mirror material shows it";
+  EXPECT_EQ(assets.find("RenderTexture", "wall"), nullptr);
+  EXPECT_NEAR(assets.material("wall")->color.r, 128 / 255.0f, 1e-6f);
+
+  dir.write("bad.json", R"({"m": {"renderTexture": [0, 5]}})");
+  EXPECT_FALSE(assets.loadMaterials(dir.file("bad.json"), error));
+  EXPECT_EQ(error, dir.file("bad.json") + ": material \"m\": renderTexture must be [width, height] within 1..4096");
 }
 
 }  // namespace

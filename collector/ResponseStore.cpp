@@ -1,0 +1,222 @@
+#include "collector/ResponseStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+
+namespace collect {
+
+namespace {
+
+std::string quoted(std::string_view column) {
+  return "\"" + std::string(column) + "\"";
+}
+
+std::string createTableSql() {
+  std::string sql =
+      "CREATE TABLE IF NOT EXISTS responses (response INTEGER PRIMARY KEY AUTOINCREMENT, "
+      "received_at TEXT NOT NULL";
+  for (const auto& f : kFormFields)
+    sql += ", " + quoted(f.column) + " TEXT NOT NULL";
+  return sql + ")";
+}
+
+std::string selectSql() {
+  std::string sql = "SELECT response, received_at";
+  for (const auto& f : kFormFields)
+    sql += ", " + quoted(f.column);
+  return sql + " FROM responses";
+}
+
+bool exec(sqlite3* db, const char* sql, std::string& error) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  error = message ? message : sqlite3_errmsg(db);
+  sqlite3_free(message);
+  return false;
+}
+
+std::string text(sqlite3_stmt* st, int column) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+  return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st, column)))
+           : std::string();
+}
+
+StoredResponse rowOf(sqlite3_stmt* st) {
+  StoredResponse r;
+  r.response = sqlite3_column_int64(st, 0);
+  r.receivedAt = text(st, 1);
+  for (std::size_t i = 0; i < kFormFields.size(); ++i)
+    r.values[i] = text(st, static_cast<int>(i) + 2);
+  return r;
+}
+
+sqlite3* openDb(const std::string& path, int flags, std::string& error) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    error = path + ": " + (db ? sqlite3_errmsg(db) : "cannot open");
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, 5000);
+  sqlite3_extended_result_codes(db, 1);
+  return db;
+}
+
+}  // namespace
+
+std::string utcTimestamp() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t secs = system_clock::to_time_t(now);
+  const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  return buf;
+}
+
+std::unique_ptr<ResponseStore> ResponseStore::openForWriting(const std::string& path,
+                                                             std::string& error) {
+  sqlite3* db =
+      openDb(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, error);
+  if (!db) return nullptr;
+  std::unique_ptr<ResponseStore> store(new ResponseStore(db));
+  if (!exec(db, "PRAGMA journal_mode=WAL", error) || !exec(db, "PRAGMA synchronous=FULL", error) ||
+      !exec(db, createTableSql().c_str(), error) || !store->checkSchema(error)) {
+    error = path + ": " + error;
+    return nullptr;
+  }
+  // journal_mode answers with the mode it got; a file system without WAL support says otherwise.
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+  const bool wal = st && sqlite3_step(st) == SQLITE_ROW && text(st, 0) == "wal";
+  sqlite3_finalize(st);
+  if (!wal) {
+    error = path + ": the database cannot use a write-ahead log here";
+    return nullptr;
+  }
+  std::string sql = "INSERT INTO responses (received_at";
+  for (const auto& f : kFormFields)
+    sql += ", " + quoted(f.column);
+  sql += ") VALUES (?";
+  for (std::size_t i = 0; i < kFormFields.size(); ++i)
+    sql += ", ?";
+  sql += ")";
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &store->insert_, nullptr) != SQLITE_OK) {
+    error = path + ": " + sqlite3_errmsg(db);
+    return nullptr;
+  }
+  return store;
+}
+
+std::unique_ptr<ResponseStore> ResponseStore::openReadOnly(const std::string& path,
+                                                           std::string& error) {
+  sqlite3* db = openDb(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, error);
+  if (!db) return nullptr;
+  std::unique_ptr<ResponseStore> store(new ResponseStore(db));
+  if (!store->checkSchema(error)) {
+    error = path + ": " + error;
+    return nullptr;
+  }
+  return store;
+}
+
+ResponseStore::~ResponseStore() {
+  sqlite3_finalize(insert_);
+  sqlite3_close(db_);
+}
+
+bool ResponseStore::checkSchema(std::string& error) const {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('responses') ORDER BY cid", -1,
+                         &st, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  std::vector<std::string> columns;
+  int rc = 0;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    columns.push_back(text(st, 0));
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  std::vector<std::string> expected = {"response", "received_at"};
+  for (const auto& f : kFormFields)
+    expected.emplace_back(f.column);
+  if (columns.empty()) {
+    error = "no table of responses in this file";
+    return false;
+  }
+  if (columns != expected) {
+    error = "the table of responses has other columns than this collector writes";
+    return false;
+  }
+  return true;
+}
+
+std::optional<long long> ResponseStore::insert(const std::string& receivedAt,
+                                               const ResponseValues& values, std::string& error) {
+  std::lock_guard lock(mutex_);
+  if (!exec(db_, "BEGIN IMMEDIATE", error)) return std::nullopt;
+  sqlite3_reset(insert_);
+  sqlite3_clear_bindings(insert_);
+  sqlite3_bind_text(insert_, 1, receivedAt.data(), static_cast<int>(receivedAt.size()),
+                    SQLITE_TRANSIENT);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    sqlite3_bind_text(insert_, static_cast<int>(i) + 2, values[i].data(),
+                      static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
+  const bool stepped = sqlite3_step(insert_) == SQLITE_DONE;
+  if (!stepped) error = sqlite3_errmsg(db_);
+  sqlite3_reset(insert_);
+  const long long row = sqlite3_last_insert_rowid(db_);
+  if (stepped && exec(db_, "COMMIT", error)) return row;
+  std::string ignored;
+  exec(db_, "ROLLBACK", ignored);
+  return std::nullopt;
+}
+
+bool ResponseStore::readAll(std::vector<StoredResponse>& out, std::string& error) const {
+  std::lock_guard lock(mutex_);
+  sqlite3_stmt* st = nullptr;
+  const std::string sql = selectSql() + " ORDER BY response";
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  int rc = 0;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    out.push_back(rowOf(st));
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  return true;
+}
+
+std::optional<StoredResponse> ResponseStore::read(long long response, std::string& error) const {
+  std::lock_guard lock(mutex_);
+  sqlite3_stmt* st = nullptr;
+  const std::string sql = selectSql() + " WHERE response = ?";
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db_);
+    return std::nullopt;
+  }
+  sqlite3_bind_int64(st, 1, response);
+  std::optional<StoredResponse> r;
+  const int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW)
+    r = rowOf(st);
+  else
+    error = rc == SQLITE_DONE ? "no response " + std::to_string(response) : sqlite3_errmsg(db_);
+  sqlite3_finalize(st);
+  return r;
+}
+
+}  // namespace collect

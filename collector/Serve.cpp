@@ -1,0 +1,253 @@
+#include "collector/Serve.h"
+
+#include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "collector/CommandLine.h"
+#include "collector/FormCheck.h"
+#include "collector/FormId.h"
+#include "collector/ResponseStore.h"
+
+namespace collect {
+
+namespace {
+
+constexpr const char* kDefaultListen = "127.0.0.1:8765";
+constexpr const char* kReasonHeader = "X-Refusal";  // internal: carries the reason to the log
+
+constexpr const char* kThanksPage =
+    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Response recorded</title>"
+    "</head><body><p>Your response has been recorded.</p></body></html>\n";
+
+struct ListenAddress {
+  std::string host;
+  int port = 0;
+};
+
+std::optional<ListenAddress> parseListen(const std::string& text) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return std::nullopt;
+  ListenAddress a;
+  a.host = text.substr(0, colon);
+  if (a.host.front() == '[' && a.host.back() == ']') a.host = a.host.substr(1, a.host.size() - 2);
+  const std::string port = text.substr(colon + 1);
+  if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  a.port = std::stoi(port);
+  if (a.port > 65535 || a.host.empty()) return std::nullopt;
+  return a;
+}
+
+bool isLoopback(const std::string& host) {
+  return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
+
+void refuse(httplib::Response& res, int status, const std::string& reason) {
+  res.status = status;
+  res.set_content(reason + "\n", "text/plain; charset=utf-8");
+  res.set_header(kReasonHeader, reason);
+  // The body may not have been read; the connection cannot carry another request after it.
+  res.set_header("Connection", "close");
+}
+
+class Collector {
+ public:
+  Collector(ResponseStore& store, std::string formPath)
+      : store_(store), formPath_(std::move(formPath)) {}
+
+  void install(httplib::Server& server) {
+    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    server.set_payload_max_length(kMaxBodyBytes);
+    server.set_read_timeout(10);
+    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+      return screen(req, res) ? httplib::Server::HandlerResponse::Unhandled
+                              : httplib::Server::HandlerResponse::Handled;
+    });
+    server.Post(".*",
+                [this](const httplib::Request& req, httplib::Response& res) { accept(req, res); });
+    server.set_logger(
+        [this](const httplib::Request& req, const httplib::Response& res) { logLine(req, res); });
+  }
+
+  long long stored() const { return stored_; }
+
+ private:
+  // Everything that can be refused before the body is read.
+  bool screen(const httplib::Request& req, httplib::Response& res) {
+    if (!sameSecret(req.path, formPath_)) {
+      refuse(res, 404, "not found");
+      return false;
+    }
+    if (req.method != "POST") {
+      refuse(res, 405, "only POST is accepted here");
+      res.set_header("Allow", "POST");
+      return false;
+    }
+    if (!isFormContentType(req.get_header_value("Content-Type"))) {
+      refuse(res, 400, "content type must be application/x-www-form-urlencoded (UTF-8)");
+      return false;
+    }
+    if (req.has_header("Content-Length") &&
+        std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) >
+            kMaxBodyBytes) {
+      refuse(res, 400, "body larger than " + std::to_string(kMaxBodyBytes) + " bytes");
+      return false;
+    }
+    return true;
+  }
+
+  void accept(const httplib::Request& req, httplib::Response& res) {
+    auto checked = checkFormBody(req.body);
+    if (auto* refusal = std::get_if<Refusal>(&checked)) {
+      refuse(res, 400, refusal->reason);
+      return;
+    }
+    std::string error;
+    if (!store_.insert(utcTimestamp(), std::get<ResponseValues>(checked), error)) {
+      {
+        std::lock_guard lock(logMutex_);
+        std::cerr << "evacvr-collect: storing a response failed: " << error << std::endl;
+      }
+      refuse(res, 500, "the response could not be stored");
+      return;
+    }
+    ++stored_;
+    res.status = 200;
+    res.set_content(kThanksPage, "text/html; charset=utf-8");
+  }
+
+  void logLine(const httplib::Request& req, const httplib::Response& res) {
+    // An empty method is a request line that could not be read.
+    std::string line = utcTimestamp() + " " + (req.method.empty() ? "-" : req.method) + " " +
+                       std::to_string(res.status) + " in=" + std::to_string(req.body.size()) +
+                       " out=" + std::to_string(res.body.size());
+    if (res.has_header(kReasonHeader)) line += " (" + res.get_header_value(kReasonHeader) + ")";
+    std::lock_guard lock(logMutex_);
+    std::cerr << line << std::endl;
+  }
+
+  ResponseStore& store_;
+  const std::string formPath_;
+  std::atomic<long long> stored_{0};
+  std::mutex logMutex_;
+};
+
+const char* kServeUsage =
+    "usage: evacvr-collect serve [--listen ADDR:PORT] [--form-id ID] [--db FILE]";
+
+int usageError(const std::string& error) {
+  std::cerr << "evacvr-collect serve: " << error << "\n" << kServeUsage << std::endl;
+  return 2;
+}
+
+}  // namespace
+
+int runServe(const std::vector<std::string>& args) {
+  std::string error;
+  const auto options = parseOptions(args, {"--listen", "--form-id", "--db"}, {}, error);
+  if (!options) return usageError(error);
+  const std::string* listenText = options->get("--listen");
+  const auto listen = parseListen(listenText ? *listenText : kDefaultListen);
+  if (!listen) return usageError("--listen wants ADDR:PORT, for example 127.0.0.1:0");
+
+  // The id may come from the environment so it need not show in the process list.
+  std::string formId;
+  bool generated = false;
+  if (const std::string* given = options->get("--form-id")) {
+    formId = *given;
+  } else if (const char* env = std::getenv("EVACVR_COLLECT_FORM_ID"); env && *env) {
+    formId = env;
+  } else if (auto fresh = generateFormId()) {
+    formId = *fresh;
+    generated = true;
+  } else {
+    std::cerr << "evacvr-collect serve: cannot read /dev/urandom for a form id" << std::endl;
+    return 1;
+  }
+  if (!isValidFormId(formId))
+    return usageError("the form id must be 1 to 128 letters, digits, '-' or '_'");
+  if (formId.size() < 16)
+    std::cerr << "evacvr-collect serve: warning: a form id this short is easy to guess"
+              << std::endl;
+
+  const std::string* dbOption = options->get("--db");
+  const std::filesystem::path db =
+      std::filesystem::absolute(dbOption ? *dbOption : defaultDatabasePath()).lexically_normal();
+  std::error_code ec;
+  std::filesystem::create_directories(db.parent_path(), ec);
+  auto store = ResponseStore::openForWriting(db.string(), error);
+  if (!store) {
+    std::cerr << "evacvr-collect serve: " << error << std::endl;
+    return 1;
+  }
+
+  // Signals are taken by one thread with sigwait, so stopping never runs inside a handler.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  httplib::Server server;
+  Collector collector(*store, "/forms/d/e/" + formId + "/formResponse");
+  collector.install(server);
+  int port = listen->port;
+  if (port == 0) {
+    port = server.bind_to_any_port(listen->host);
+    if (port < 0) port = 0;
+  } else if (!server.bind_to_port(listen->host, port)) {
+    port = 0;
+  }
+  if (port == 0) {
+    std::cerr << "evacvr-collect serve: cannot listen on " << listen->host << ":" << listen->port
+              << std::endl;
+    return 1;
+  }
+  const std::string hostInUrl =
+      listen->host.find(':') != std::string::npos ? "[" + listen->host + "]" : listen->host;
+  std::cout << "evacvr-collect: database " << db.string() << "\n"
+            << "evacvr-collect: listening on " << hostInUrl << ":" << port << "\n";
+  if (generated) {
+    std::cout << "evacvr-collect: form id " << formId << " (generated)\n"
+              << "evacvr-collect: form URL http://" << hostInUrl << ":" << port << "/forms/d/e/"
+              << formId << "/formResponse\n";
+  } else {
+    std::cout << "evacvr-collect: form URL http://" << hostInUrl << ":" << port
+              << "/forms/d/e/<form id>/formResponse\n";
+  }
+  std::cout << std::flush;
+  if (!isLoopback(listen->host))
+    std::cerr << "evacvr-collect serve: warning: listening beyond this machine over plain HTTP; "
+                 "responses cross the network unencrypted"
+              << std::endl;
+
+  std::atomic<bool> stopping{false}, listenEnded{false};
+  std::thread waiter([&] {
+    int signalNumber = 0;
+    sigwait(&stopSignals, &signalNumber);
+    stopping = true;
+    // stop() does nothing before the server runs; a signal that early waits for it.
+    while (!server.is_running() && !listenEnded)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    server.stop();
+  });
+  const bool ran = server.listen_after_bind();
+  listenEnded = true;
+  if (!stopping) pthread_kill(waiter.native_handle(), SIGTERM);
+  waiter.join();
+  store.reset();
+  std::cout << "evacvr-collect: stopped; " << collector.stored() << " responses stored this run"
+            << std::endl;
+  return ran || stopping ? 0 : 1;
+}
+
+}  // namespace collect

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include "tests/collect/CollectorProcess.h"
+
+namespace collect::test {
+namespace {
+
+httplib::Result post(const CollectorProcess& c, const std::string& path, const std::string& body,
+                     const std::string& type = "application/x-www-form-urlencoded") {
+  httplib::Client client("127.0.0.1", c.port());
+  return client.Post(path.c_str(), body, type.c_str());
+}
+
+TEST(CollectServe, AcceptedPostIsStoredExactlyAndAnsweredWithAPage) {
+  CollectorProcess c;
+  ASSERT_TRUE(c.started()) << c.log();
+  ResponseValues values = sampleValues("Γιώργος Παπαδόπουλος");
+  values[1] = "Other EU";          // space
+  values[8] = "1-2-3-135-999";     // the path text as recorded
+  values[9] = "a&b=c+d %25 100%";  // every character the encoding treats specially
+  values[15] = "";                 // an empty value is a value
+  values[17] = "line one\nline two";
+  const auto res = post(c, c.formPath(), encodeForm(values));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_NE(res->get_header_value("Content-Type").find("text/html"), std::string::npos);
+  EXPECT_NE(res->body.find("<html"), std::string::npos);
+
+  const auto rows = storedRows(c.dbPath());
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].response, 1);
+  EXPECT_EQ(rows[0].values, values);
+  // UTC with milliseconds: 2024-05-01T10:20:30.123Z
+  const std::string& t = rows[0].receivedAt;
+  EXPECT_TRUE(t.size() == 24 && t[4] == '-' && t[10] == 'T' && t[19] == '.' && t[23] == 'Z') << t;
+
+  // The request log tells status and size, never a value and never the secret path.
+  const std::string log = c.log();
+  EXPECT_NE(log.find(" POST 200 in="), std::string::npos) << log;
+  EXPECT_EQ(log.find("%CE%93"), std::string::npos);
+  EXPECT_EQ(log.find("Cyprus"), std::string::npos);
+  EXPECT_EQ(log.find(c.formPath()), std::string::npos);
+  EXPECT_EQ(c.stop(), 0);
+  EXPECT_NE(c.printed().find("stopped; 1 responses stored"), std::string::npos) << c.printed();
+}
+
+struct RefusedCase {
+  const char* what;
+  std::string path;  // empty: the form path
+  std::string type;
+  std::string body;
+  int status;
+  std::string reason;  // part of the answer's one-line reason
+};
+
+TEST(CollectServe, RefusedPostsStoreNothing) {
+  CollectorProcess c;
+  ASSERT_TRUE(c.started()) << c.log();
+  const std::string good = encodeForm(sampleValues("P1"));
+  const std::string form = "application/x-www-form-urlencoded";
+  std::string wrongId = c.formPath();
+  wrongId[12] = wrongId[12] == 'A' ? 'B' : 'A';
+  const std::vector<RefusedCase> cases = {
+      {"wrong path", "/forms/d/e/evacvr/formResponse", form, good, 404, "not found"},
+      {"form id off by one letter", wrongId, form, good, 404, "not found"},
+      {"path with something after it", c.formPath() + "/x", form, good, 404, "not found"},
+      {"plain text", "", "text/plain", good, 400, "content type"},
+      {"multipart", "", "multipart/form-data; boundary=x", good, 400, "content type"},
+      {"another charset", "", form + "; charset=ISO-8859-1", good, 400, "content type"},
+      {"oversize body", "", form, good + "&" + std::string(kMaxBodyBytes, 'a'), 400,
+       "larger than 65536"},
+      {"unknown key", "", form, good + "&entry.1=x", 400, "unknown key \"entry.1\""},
+      {"repeated key", "", form, good + "&entry.598977343=P2", 400,
+       "repeated key \"entry.598977343\""},
+      {"missing key", "", form, good.substr(0, good.rfind('&')), 400,
+       "missing key \"entry.1420119669\""},
+      {"invalid UTF-8", "", form, good + "x%C3%28", 400, "not valid UTF-8"},
+      {"overlong UTF-8", "", form, good + "%C0%AF", 400, "not valid UTF-8"},
+      {"UTF-16 surrogate", "", form, good + "%ED%A0%80", 400, "not valid UTF-8"},
+      {"broken escape", "", form, good + "%G1", 400, "malformed percent escape"},
+  };
+  for (const auto& k : cases) {
+    const auto res = post(c, k.path.empty() ? c.formPath() : k.path, k.body, k.type);
+    ASSERT_TRUE(res) << k.what;
+    EXPECT_EQ(res->status, k.status) << k.what;
+    EXPECT_NE(res->body.find(k.reason), std::string::npos) << k.what << ": " << res->body;
+    EXPECT_EQ(res->body.find('\n'), res->body.size() - 1) << k.what << ": one line";
+  }
+  httplib::Client client("127.0.0.1", c.port());
+  const auto get = client.Get(c.formPath().c_str());
+  ASSERT_TRUE(get);
+  EXPECT_EQ(get->status, 405);
+  EXPECT_TRUE(storedRows(c.dbPath()).empty());
+
+  // Still serving after all that.
+  const auto res = post(c, c.formPath(), good);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(storedRows(c.dbPath()).size(), 1u);
+}
+
+TEST(CollectServe, GivenFormIdIsUsedAndNotPrinted) {
+  const std::string id = "study-2024_Form-id-for-tests";
+  CollectorProcess c({"--form-id", id});
+  ASSERT_TRUE(c.started()) << c.printed() << c.log();
+  EXPECT_EQ(c.formPath(), "/forms/d/e/" + id + "/formResponse");
+  // The start-up lines show the address with a placeholder, not the secret.
+  EXPECT_EQ(c.printed().find(id), std::string::npos) << c.printed();
+}
+
+TEST(CollectServe, BadArgumentsAreRefusedBeforeListening) {
+  evacvr::test::TempDir dir;
+  const std::vector<std::vector<std::string>> cases = {
+      {"--listen", "127.0.0.1"},
+      {"--listen", "127.0.0.1:70000"},
+      {"--form-id", "has/slash"},
+      {"--form-id", ""},
+      {"--port", "1"},
+  };
+  for (const auto& extra : cases) {
+    std::vector<std::string> args = {EVACVR_COLLECT_BINARY, "serve", "--db", dir.file("r.sqlite")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const auto r = evacvr::test::runProcess(args);
+    EXPECT_EQ(r.exitCode, 2) << extra[0] << " " << extra[1] << ": " << r.err;
+  }
+}
+
+TEST(CollectServe, RestartAppendsToTheSameDatabase) {
+  evacvr::test::TempDir dir;
+  const std::string db = dir.file("kept.sqlite");
+  for (const char* id : {"A", "B"}) {
+    CollectorProcess c({}, db);
+    ASSERT_TRUE(c.started()) << c.log();
+    const auto res = post(c, c.formPath(), encodeForm(sampleValues(id)));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(c.stop(), 0);
+  }
+  const auto rows = storedRows(db);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].values[0], "A");
+  EXPECT_EQ(rows[1].values[0], "B");
+  EXPECT_EQ(rows[1].response, 2);
+}
+
+TEST(CollectServe, DatabaseOfAnotherShapeIsRefused) {
+  evacvr::test::TempDir dir;
+  const std::string db = dir.file("other.sqlite");
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(handle, "CREATE TABLE responses (x TEXT)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(handle);
+  const auto r = evacvr::test::runProcess(
+      {EVACVR_COLLECT_BINARY, "serve", "--listen", "127.0.0.1:0", "--db", db});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("other columns"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace collect::test
