@@ -160,9 +160,11 @@ bool GameManager::pickClip(Family family, int entry, AudioClip*& clip) {
   const char* name = nullptr;
   const Clips& clips = *arrayFor(family, language, name);
   if (entry < 0 || static_cast<std::size_t>(entry) >= clips.size()) {
+    // No clip at all: that step is silent, the sequence goes on.
     if (reportedMissing_.emplace(name, entry).second)
       app().log.error(std::string(name) + " has no entry " + std::to_string(entry));
-    return false;
+    clip = nullptr;
+    return true;
   }
   clip = clips[static_cast<std::size_t>(entry)];
   return true;
@@ -181,7 +183,7 @@ void GameManager::playOnVoice(Family family, int entry) {
 
 void GameManager::speakFem(int entry) {
   AudioClip* clip = nullptr;
-  if (isAudioPlaying || !pickClip(Family::FEM, entry, clip)) return;
+  if (isAudioPlaying || !pickClip(Family::FEM, entry, clip) || !clip) return;
   startSequence(PlayVoiceLine(clip));
 }
 

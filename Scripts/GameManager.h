@@ -96,7 +96,8 @@ class GameManager : public engine::Component {
   engine::TimedSequence Point10(engine::AudioSource* source, engine::AudioClip* clip);
 
   // The clip of `entry` in the family's array for the record's language. False when no language
-  // matches or the array does not hold the entry; `clip` may be null for an empty entry.
+  // matches; an entry the array does not hold is no clip (null, reported once): that step is
+  // silent and the sequence goes on.
   bool pickClip(Family family, int entry, engine::AudioClip*& clip);
   // Whether the exit or the time-out has taken the ending of this scenario.
   bool endingTaken() const { return endingTaken_; }

@@ -175,14 +175,25 @@ TEST(ExitSequence, CutsTheSpeakingLineRecordsFirstAndLoadsThreeSecondsAfterTheLa
   EXPECT_FALSE(s.w.logged("Fade-in complete!")) << "the fade has only begun";
 }
 
-TEST(ExitSequence, WithAMissingLineSpeaksTheFirstOneAgain) {
+TEST(ExitSequence, WithAMissingLineGoesOnSilently) {
   ScenarioWorld s("Greek");
   s.gm->GR_FEM.resize(11);
   s.w.frames(1);
   s.contact("Trigger10");
   ASSERT_TRUE(s.runToScene3());
-  EXPECT_EQ(s.spokenSince(0), (std::vector<std::string>{"GR_COL/0", "GR_COL/0"}));
+  EXPECT_EQ(s.spokenSince(0), (std::vector<std::string>{"GR_COL/0"}));
   EXPECT_EQ(s.countLogged("GR_FEM has no entry 11"), 1);
+}
+
+TEST(MissingClips, TheExitStillEndsTheScenarioWithoutItsFirstLine) {
+  ScenarioWorld s("Greek");
+  s.gm->GR_COL.clear();
+  s.w.frames(1);
+  s.contact("Trigger10");
+  EXPECT_EQ(record(s.w.app).completed_exit, "yes");
+  ASSERT_TRUE(s.runToScene3());
+  EXPECT_EQ(s.spokenSince(0), std::vector<std::string>{"GR_FEM/11"});
+  EXPECT_EQ(s.countLogged("GR_COL has no entry 0"), 1);
 }
 
 TEST(MissingClips, AnEntryTheArrayLacksCountsAsNoClipAndIsReportedOnce) {
@@ -196,24 +207,24 @@ TEST(MissingClips, AnEntryTheArrayLacksCountsAsNoClipAndIsReportedOnce) {
   EXPECT_EQ(s.spokenSince(0), std::vector<std::string>{"GR_FEM/5"});
   EXPECT_EQ(s.countLogged("GR_FEM has no entry 24"), 1);
 
-  // The time-out step that reads entry 25 plays the source again with the clip it holds.
+  // The time-out step that reads entry 25 is silent; the sequence goes on.
   s.w.runUntil([&] { return !s.gm->isAudioPlaying; });
   s.setTeleportClock(240);
   s.w.frames(1);
   ASSERT_TRUE(s.runToScene3());
   EXPECT_EQ(s.spokenSince(1),
-            (std::vector<std::string>{"GR_COL/3", "GR_COL/1", "GR_COL/1", "GR_COL/2"}));
+            (std::vector<std::string>{"GR_COL/3", "GR_COL/1", "GR_COL/2"}));
   EXPECT_EQ(s.countLogged("GR_FEM has no entry 25"), 1);
 }
 
-TEST(MissingClips, EnglishWithoutAFifthClosingClipReportsItAndReplaysTheHeldClip) {
+TEST(MissingClips, EnglishWithoutAFifthClosingClipReportsItAndStaysSilentThere) {
   ScenarioWorld s;
   s.gm->EN_COL.resize(4);
   s.w.frames(1);
   s.setTeleportClock(240);
   s.w.frames(1);
   ASSERT_TRUE(s.runToScene3());
-  EXPECT_EQ(s.spokenSince(0).front(), "held");
+  EXPECT_EQ(s.spokenSince(0).front(), "EN_COL/1");
   EXPECT_EQ(s.countLogged("EN_COL has no entry 4"), 1);
 }
 
