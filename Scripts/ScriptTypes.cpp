@@ -11,6 +11,7 @@
 #include "Scripts/Data/TestInternet.h"
 #include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
+#include "Scripts/Follow_Points.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/GazeRaycast.h"
 #include "Scripts/GazeTeleport.h"
@@ -23,6 +24,8 @@
 #include "Scripts/MenuState.h"
 #include "Scripts/MultiLanguage.h"
 #include "Scripts/Rotate_Lock.h"
+#include "Scripts/Tutorial.h"
+#include "Scripts/TutorialPoints.h"
 #include "Scripts/VoiceLines.h"
 #include "Scripts/XButton.h"
 
@@ -54,6 +57,9 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<GoogleFormSender>("GoogleFormSender");
   r.add<GoogleSheetWriter>("GoogleSheetWriter");
   r.add<TestInternet>("TestInternet");
+  r.add<Tutorial>("Tutorial");
+  r.add<TutorialPoints>("TutorialPoints");
+  r.add<Follow_Points>("Follow_Points");
 }
 
 }  // namespace evacvr
