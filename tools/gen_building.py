@@ -161,8 +161,8 @@ MATERIALS = {
     "floor.lobby": {"color": [0.5, 0.5, 0.52, 1]},
     "ground": {"color": [0.36, 0.5, 0.3, 1]},
     "path.outside": {"color": [0.55, 0.54, 0.5, 1]},
-    "ceiling": {"color": [0.9, 0.9, 0.88, 1]},
-    "wall": {"color": [0.86, 0.84, 0.8, 1]},
+    "ceiling": {"color": [0.97, 0.97, 0.96, 1], "emission": 0.35},
+    "wall": {"color": [0.8, 0.8, 0.78, 1]},
     "wall.accent": {"color": [0.55, 0.66, 0.74, 1]},
     "skirting": {"color": [0.3, 0.3, 0.32, 1]},
     "door": {"color": [0.55, 0.4, 0.26, 1]},
@@ -278,6 +278,8 @@ def walls():
     out = []
     for i, (x0, z0, x1, z1) in enumerate(wall_pieces()):
         out.append(box(f"Wall{i:02d}", x0, 0, z0, x1, WALL_H, z1, "wall", collider=True))
+        out.append(box(f"Skirting{i:02d}", x0 - 0.015, 0, z0 - 0.015, x1 + 0.015, 0.1,
+                       z1 + 0.015, "skirting"))
     return out
 
 
@@ -523,15 +525,15 @@ def spots():
 def info_points():
     def point(number, x, z, clip=None):
         comps = [mesh("info.point", "Sphere"),
-                 {"type": "SphereCollider", "radius": 0.5, "isTrigger": True},
+                 {"type": "SphereCollider", "radius": 0.75, "isTrigger": True},
                  {"type": "InfoPoints", "info_number": number, "parent_tr": "@Rig"}]
         if clip:
             comps.insert(0, {"type": "AudioSource", "clip": clip})
-        return node(f"Info{number}", [x, 1.3, z], None, [0.35, 0.35, 0.35], components=comps)
+        return node(f"Info{number}", [x, 1.45, z], None, [0.24, 0.24, 0.24], components=comps)
 
     return node("InfoPoints", children=[
         # The point's own source holds one clip; the English line is the authored one.
-        point(1, 9, 8.4, "voice/en/info1"),
+        point(1, 9.3, 8.6, "voice/en/info1"),
         point(2, 24.6, 4.6),
         point(3, 36, 24.2),
     ])
@@ -589,9 +591,16 @@ def smoke_in_wing():
     return node("Smoke", children=puffs)
 
 
-def head_overlay(name, sprite, order, active=False, distance=0.1, size=160):
+# Overlays hang this far in front of the eyes: near enough that no wall comes between, far enough
+# that each eye sees the picture's centre close to its own (the canvases are depth-tested).
+OVERLAY_DISTANCE = 0.6
+OVERLAY_WIDTH = 2.2  # metres at that distance: wider than either eye's view
+
+
+def head_overlay(name, sprite, order, active=False, size=160):
     """A picture over the whole view, hung in front of the head camera."""
-    return node(name, [0, 0, distance], None, [0.002, 0.002, 0.002], active=active, components=[
+    scale = OVERLAY_WIDTH / size
+    return node(name, [0, 0, OVERLAY_DISTANCE], None, [scale] * 3, active=active, components=[
         {"type": "Canvas", "renderMode": "WorldSpace", "sortingOrder": order,
          "size": [size, size, 0]}],
         children=[node(f"{name}_Image", components=[
@@ -617,8 +626,9 @@ def head():
             {"type": "Text", "text": "", "fontSize": 36, "alignment": "MiddleCenter",
              "color": [1, 1, 1, 0.85], "raycastTarget": False}])])
     glaucoma = node("Glaucoma", active=False, components=[
-        {"type": "GlaucomaOverlay", "glaucomaSprite": "overlay_glaucoma", "distance": 0.1,
-         "canvasScale": [0.0032, 0.0032, 0.0032]}])
+        # The built canvas is the toolkit's default 100 units wide.
+        {"type": "GlaucomaOverlay", "glaucomaSprite": "overlay_glaucoma",
+         "distance": OVERLAY_DISTANCE, "canvasScale": [OVERLAY_WIDTH / 100] * 3}])
     return node("Head", [0, 1.6, 0], tag="MainCamera", components=[
         {"type": "Camera", "fieldOfView": 70, "nearClip": 0.05, "farClip": 200,
          "clearColor": [0.62, 0.78, 0.92, 1]},

@@ -235,9 +235,9 @@ def smooth(edge0, edge1, v):
 def overlay_diabetic():
     p = Picture(SIZE, SIZE)
     rng = random.Random(7)
-    for _ in range(34):
-        cx, cy = rng.uniform(10, SIZE - 10), rng.uniform(10, SIZE - 10)
-        r = rng.uniform(5, 20)
+    for _ in range(70):
+        cx, cy = rng.uniform(6, SIZE - 6), rng.uniform(6, SIZE - 6)
+        r = rng.uniform(2.5, 9)
         shade = (rng.randint(20, 60), rng.randint(8, 20), rng.randint(8, 18))
         for y in range(int(cy - r * 1.6), int(cy + r * 1.6) + 1):
             for x in range(int(cx - r * 1.6), int(cx + r * 1.6) + 1):
@@ -262,8 +262,8 @@ def overlay_macular():
     for y in range(SIZE):
         for x in range(SIZE):
             r = radial(x, y) + (edge(x, y) - 0.5) * 0.08
-            p.blend(x, y, (22, 18, 16), 0.96 * (1 - smooth(0.1, 0.3, r)))
-            p.blend(x, y, (150, 146, 138), 0.35 * (1 - smooth(0.22, 0.42, r)))
+            p.blend(x, y, (22, 18, 16), 0.96 * (1 - smooth(0.025, 0.085, r)))
+            p.blend(x, y, (150, 146, 138), 0.3 * (1 - smooth(0.07, 0.15, r)))
     return p
 
 
@@ -271,7 +271,7 @@ def overlay_glaucoma():
     p = Picture(SIZE, SIZE)
     for y in range(SIZE):
         for x in range(SIZE):
-            p.blend(x, y, (0, 0, 0), smooth(0.16, 0.44, radial(x, y)))
+            p.blend(x, y, (0, 0, 0), smooth(0.1, 0.3, radial(x, y)))
     return p
 
 
