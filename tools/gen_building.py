@@ -205,6 +205,8 @@ MATERIALS = {
     "smoke.thin": {"color": [0.45, 0.45, 0.46, 0.3], "shading": "Transparent"},
     "avatar": {"color": [0.25, 0.3, 0.4, 1]},
     "alarm": {"color": [0.85, 0.1, 0.1, 1], "shading": "Unlit", "emission": 0.6},
+    # The tutorial room's mirror shows what its camera draws (scene 1).
+    "mirror": {"color": [1, 1, 1, 1], "shading": "Unlit", "renderTexture": [512, 512]},
 }
 
 
@@ -216,6 +218,8 @@ def materials_file():
             entry["texture"] = m["texture"]
         if "emission" in m:
             entry["emission"] = m["emission"]
+        if "renderTexture" in m:
+            entry["renderTexture"] = m["renderTexture"]
         out[name] = entry
     return out
 
