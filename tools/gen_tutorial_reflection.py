@@ -115,8 +115,7 @@ def tutorial_point(name, at):
     return node(name, [at[0], 0.02, at[1]], None, [0.7, 0.015, 0.7], active=False, components=[
         mesh("spot.idle", "Cylinder"),
         {"type": "BoxCollider", "size": [1, 2, 1]},
-        {"type": "TutorialPoints", "parent_tr": "@Rig", "animator": "@avatar",
-         "InactiveMaterial": "spot.idle", "GazedAtMaterial": "spot.gazed"}])
+        {"type": "TutorialPoints", "parent_tr": "@Rig", "animator": "@avatar"}])
 
 
 def arrival_volume(name, at):
