@@ -50,13 +50,14 @@ TUTORIAL_CLIPS = clips([("EN_FEM_TUT", "en"), ("GR_TUT", "el"), ("SPA_TUT", "es"
 
 
 def room():
+    """Nothing here carries a collider: the gaze should rest only on the spots."""
     x0, z0, x1, z1 = ROOM
     t, h = b.WALL_T, b.WALL_H
     walls = [
-        box("WallSouth", x0 - t, 0, z0 - t, x1 + t, h, z0, "wall", collider=True),
-        box("WallNorth", x0 - t, 0, z1, x1 + t, h, z1 + t, "wall.accent", collider=True),
-        box("WallWest", x0 - t, 0, z0, x0, h, z1, "wall", collider=True),
-        box("WallEast", x1, 0, z0, x1 + t, h, z1, "wall", collider=True),
+        box("WallSouth", x0 - t, 0, z0 - t, x1 + t, h, z0, "wall"),
+        box("WallNorth", x0 - t, 0, z1, x1 + t, h, z1 + t, "wall.accent"),
+        box("WallWest", x0 - t, 0, z0, x0, h, z1, "wall"),
+        box("WallEast", x1, 0, z0, x1 + t, h, z1, "wall"),
     ]
     skirting = [box(f"Skirting{i}", *c, "skirting") for i, c in enumerate((
         (x0, 0, z0, x1, 0.1, z0 + 0.02), (x0, 0, z1 - 0.02, x1, 0.1, z1),
@@ -89,7 +90,7 @@ def room():
                                "farClip": 30, "clearColor": [0.8, 0.8, 0.78, 1],
                                "targetTexture": "mirror"}])
     return node("Room", children=[
-        box("Floor", x0, -0.1, z0, x1, 0, z1, "floor.office", collider=True),
+        box("Floor", x0, -0.1, z0, x1, 0, z1, "floor.office"),
         box("Ceiling", x0, b.WALL_H, z0, x1, b.WALL_H + 0.1, z1, "ceiling"),
         node("Walls", children=walls + skirting), node("Lights", children=lights),
         node("Furniture", children=furniture),
@@ -100,13 +101,15 @@ def room():
 def avatar_figure():
     """A plain figure below and behind the eyes: seen when looking down and in the mirror."""
     parts = [
-        ("Torso", [0, 1.12, 0], [0.4, 0.3, 0.24], "Cylinder", "avatar"),
-        ("Hips", [0, 0.8, 0], [0.36, 0.1, 0.22], "Cylinder", "skirting"),
-        ("LegL", [-0.1, 0.4, 0], [0.14, 0.4, 0.14], "Cylinder", "chair"),
-        ("LegR", [0.1, 0.4, 0], [0.14, 0.4, 0.14], "Cylinder", "chair"),
-        ("ArmL", [-0.27, 1.1, 0], [0.1, 0.3, 0.1], "Cylinder", "avatar"),
-        ("ArmR", [0.27, 1.1, 0], [0.1, 0.3, 0.1], "Cylinder", "avatar"),
-        ("HeadBall", [0, 1.58, -0.05], [0.24, 0.26, 0.24], "Sphere", "desk"),
+        ("Torso", [0, 1.05, 0], [0.38, 0.25, 0.22], "Cylinder", "door.locked"),
+        ("Hips", [0, 0.78, 0], [0.34, 0.05, 0.2], "Cylinder", "skirting"),
+        ("LegL", [-0.1, 0.38, 0], [0.13, 0.38, 0.13], "Cylinder", "chair"),
+        ("LegR", [0.1, 0.38, 0], [0.13, 0.38, 0.13], "Cylinder", "chair"),
+        ("FootL", [-0.1, 0.04, 0.08], [0.11, 0.08, 0.26], "Cube", "skirting"),
+        ("FootR", [0.1, 0.04, 0.08], [0.11, 0.08, 0.26], "Cube", "skirting"),
+        ("ArmL", [-0.25, 1.02, 0], [0.09, 0.28, 0.09], "Cylinder", "door.locked"),
+        ("ArmR", [0.25, 1.02, 0], [0.09, 0.28, 0.09], "Cylinder", "door.locked"),
+        ("HeadBall", [0, 1.52, -0.02], [0.22, 0.25, 0.22], "Sphere", "desk"),
     ]
     return [node(n, p, None, s, [mesh(m, k)]) for n, p, s, k, m in parts]
 
@@ -136,7 +139,7 @@ def tutorial_scene():
         voice_source(), tutorial])
     avatar = node("avatar", layer=IGNORE_RAYCAST, components=[
         {"type": "Animator"},
-        {"type": "AvatarRotate", "cameraTransform": "@Head", "followDistance": 0.2}],
+        {"type": "AvatarRotate", "cameraTransform": "@Head", "followDistance": 0.15}],
         children=avatar_figure())
     rig = node("Rig", [0, 0, 0], [0, 0, 0], children=[head, body, avatar])
     nodes = [
