@@ -6,11 +6,13 @@
 #include "Scripts/ApplicationControl.h"
 #include "Scripts/Avatar Scripts/AvatarRotate.h"
 #include "Scripts/Avatar Scripts/Body_Rotation.h"
+#include "Scripts/Buttons.h"
 #include "Scripts/CountTime.h"
 #include "Scripts/Data/ExitVR.h"
 #include "Scripts/Data/TestInternet.h"
 #include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
+#include "Scripts/FinishButton.h"
 #include "Scripts/Follow_Points.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/GazeRaycast.h"
@@ -57,6 +59,8 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<GoogleFormSender>("GoogleFormSender");
   r.add<GoogleSheetWriter>("GoogleSheetWriter");
   r.add<TestInternet>("TestInternet");
+  r.add<Buttons>("Buttons");
+  r.add<FinishButton>("FinishButton");
   r.add<Tutorial>("Tutorial");
   r.add<TutorialPoints>("TutorialPoints");
   r.add<Follow_Points>("Follow_Points");

@@ -264,8 +264,10 @@ def scenarios_panel():
         label("CodeCaption", "menu.scenarios.code", row(990, 70)),
         input_field("code_scenarios", row(1070, 120, MARGIN, 460)),
         node("code", [row(1070, 120, 660, MARGIN), text("", SIZES["field"], "title", "MiddleLeft")]),
-        # Reserved for the questionnaire entry; empty until that scene exists.
-        node("QuestionnaireSlot", [row(1230, 130)]),
+        # The entry to the questionnaire, which is answered by gaze in front of the camera.
+        node("QuestionnaireSlot", [row(1230, 130)], [
+            button("Questionnaire_Start", "menu.scenarios.questionnaire",
+                   ["deactivate @Canvas", "activate @Questionnaire"], fill(), "secondary")]),
         button("Scenarios_Back", "button.back",
                ["deactivate @Scenarios_Panel", "activate @menu_buttons"],
                bottom_half("left"), "secondary"),
@@ -322,6 +324,100 @@ def about_panel():
     ])
 
 
+# ---------------------------------------------------------------------------------------------
+# Scene 0: the questionnaire, answered by gaze
+#
+# The gaze pointer hits colliders, not UI, so the questionnaire is a world-space canvas in front
+# of the head: each gaze control is a UI node placed by its local position (so that its node sits
+# at the centre of what it shows, where a look at it aims) and carries a box collider of its own
+# rectangle. In this flat scene the pointer follows the mouse, and the head's view centre where
+# there is no pointer (headless runs, screenshots). Entering it hides the screen-space menu, whose
+# backdrop would otherwise cover it.
+
+HEAD_HEIGHT = 1.6
+# A portrait column 2 m ahead that nearly fills a 60 degree view at 9:16 (1.1 mm per canvas unit).
+Q_DISTANCE, Q_SCALE = 2.0, 0.0011
+PAGES = [f"q{i}" for i in range(1, 7)]
+AGREEMENT = ["strongly_disagree", "disagree", "agree", "strongly_agree"]
+COLOURS.update({"item": "#FFFFFF", "item_text": "#101A2E", "answer": "#2F4166"})
+
+
+def placed(top, height, width=REF_W - 2 * MARGIN):
+    """A rectangle `top` units below the canvas's top edge, centred across, laid out by position
+    so that the node itself sits at the rectangle's centre."""
+    layout = rect((0.5, 0.5), (0.5, 0.5), (-width / 2, -height / 2), (width / 2, height / 2))
+    return layout, [0, REF_H / 2 - top - height / 2, 0], [width, height, 10]
+
+
+def gaze_control(name, label_id, top, height, colour, text_colour, extra=(), active=True):
+    layout, position, size = placed(top, height)
+    shown = node("Label", [fill(24), text(WORDING[label_id]["en"], SIZES["body"], text_colour,
+                                          "MiddleCenter"), localised(label_id)])
+    buttons = {"type": "Buttons", **{p: f"@{p}" for p in PAGES}}
+    n = node(name, [layout, {"type": "Image", "color": COLOURS[colour]},
+                    {"type": "BoxCollider", "size": size}, buttons, *extra], [shown], active)
+    n["position"] = position
+    return n
+
+
+def question_page(number, first):
+    """Title, question, and the four agreement answers Q<n>A1..Q<n>A4."""
+    answers = [gaze_control(f"Q{number}A{i + 1}", f"questionnaire.agree.{a}", 820 + i * 190, 150,
+                            "answer", "secondary_text") for i, a in enumerate(AGREEMENT)]
+    return panel(f"q{number}", [
+        label("Title", f"questionnaire.q{number}.title", row(140, 120), "title", "title"),
+        label("Text", f"questionnaire.q{number}.text", row(300, 460)),
+        *answers,
+    ], active=first)
+
+
+def questionnaire():
+    items = [gaze_control(f"Q1A{i}", f"questionnaire.q1.item{i}", 560 + (i - 1) * 170, 150,
+                          "item", "item_text") for i in range(1, 7)]
+    pages = [
+        panel("q1", [
+            label("Title", "questionnaire.q1.title", row(100, 110), "title", "title"),
+            label("Text", "questionnaire.q1.text", row(240, 300)),
+            *items,
+            gaze_control("MoveToQ2", "button.next", 1640, 150, "primary", "primary_text"),
+        ], active=True),
+        question_page(2, False),
+        question_page(3, False),
+        question_page(4, False),
+        panel("q5", [
+            label("Title", "questionnaire.q5.title", row(140, 120), "title", "title"),
+            label("Text", "questionnaire.q5.text", row(300, 300)),
+            # The same dwell turns to the closing page (Buttons) and submits the record.
+            gaze_control("GoToMainMenu", "questionnaire.q5.finish", 900, 200, "primary",
+                         "primary_text", [
+                             {"type": "AudioSource"},
+                             {"type": "FinishButton", "sender": "@sender",
+                              "AfterQuestions": [f"voice/{lang}/closing"
+                                                 for lang in LABELS["languages"]]}]),
+        ]),
+        panel("q6", [
+            label("Title", "questionnaire.q6.title", row(520, 160), "title", "title",
+                  "MiddleCenter"),
+            label("Text", "questionnaire.q6.text", row(740, 300), "body", "body", "UpperCenter"),
+        ]),
+    ]
+    canvas = node("Questionnaire", [
+        {"type": "Canvas", "renderMode": "WorldSpace", "size": [REF_W, REF_H, 0]},
+        {"type": "Image", "color": COLOURS["column"], "raycastTarget": False},
+    ], pages, active=False)
+    canvas["position"] = [0, HEAD_HEIGHT, Q_DISTANCE]
+    canvas["scale"] = [Q_SCALE, Q_SCALE, Q_SCALE]
+    return canvas
+
+
+def menu_head():
+    head = node("Head", [{"type": "Camera", "clearColor": COLOURS["backdrop"]},
+                         {"type": "GazePointer"}])
+    head["tag"] = "MainCamera"
+    head["position"] = [0, HEAD_HEIGHT, 0]
+    return head
+
+
 def menu_scene():
     panels = node("Column", [rect((0.5, 0.5), (0.5, 0.5), (-REF_W / 2, -REF_H / 2),
                                   (REF_W / 2, REF_H / 2)),
@@ -357,7 +453,8 @@ def menu_scene():
     main = node("MainMenu", [{"type": "ExitVR"}, {"type": "MenuState"},
                              {"type": "MenuController"}, fields])
     return {"comment": "Main menu (scene 0). Generated by tools/gen_scenes.py; edit that, not this.",
-            "nodes": [main, canvas]}
+            "nodes": [main, node("sender", [{"type": "GoogleFormSender"}]),
+                      menu_head(), canvas, questionnaire()]}
 
 
 # ---------------------------------------------------------------------------------------------

@@ -38,8 +38,11 @@ LoadResult runLoad(const CollectorProcess& c, const std::atomic<bool>& stop,
   for (int k = 0; k < kClients; ++k)
     clients.emplace_back([&, k] {
       httplib::Client client("127.0.0.1", c.port());
-      client.set_connection_timeout(2);
-      client.set_read_timeout(10);
+      // Generous: CI runs this beside every other test on a busy machine; a timed-out post would
+      // count as failed, and retrying it could store it twice.
+      client.set_connection_timeout(20);
+      client.set_read_timeout(60);
+      client.set_write_timeout(60);
       for (int n = 0; n < kPostsPerClient && !stop; ++n) {
         const std::string id = postId(k, n);
         const auto res = client.Post(c.formPath().c_str(), encodeForm(sampleValues(id)),
