@@ -198,8 +198,8 @@ MATERIALS = {
     "spot.gazed": {"color": [0.4, 1, 0.6, 0.9], "shading": "Transparent", "emission": 0.5},
     "info.point": {"color": [0.25, 0.45, 1, 0.85], "shading": "Transparent", "emission": 0.4},
     "arrow": {"color": [0.15, 0.9, 0.35, 1], "shading": "Unlit", "emission": 0.5},
-    "fire.core": {"color": [1, 0.85, 0.3, 1], "shading": "Unlit", "emission": 1},
-    "fire.outer": {"color": [1, 0.38, 0.06, 0.85], "shading": "Transparent", "emission": 1},
+    "fire.core": {"color": [1, 0.78, 0.25, 1], "shading": "Unlit"},
+    "fire.outer": {"color": [0.95, 0.3, 0.04, 0.8], "shading": "Transparent", "emission": 0.3},
     "fire.embers": {"color": [0.12, 0.06, 0.04, 1]},
     "smoke": {"color": [0.35, 0.35, 0.36, 0.45], "shading": "Transparent"},
     "smoke.thin": {"color": [0.45, 0.45, 0.46, 0.3], "shading": "Transparent"},
@@ -560,20 +560,23 @@ def fire(name, x, z, across):
     width = 3.0
     size = [0.8, 2.4, width] if across == "z" else [width, 2.4, 0.8]
     flames = []
-    for i, off in enumerate((-1.0, 0.0, 1.0)):
+    # Uneven tongues of flame: wide low bodies, narrow tips leaning a little, a bright core.
+    for i, (off, h, lean) in enumerate(((-1.2, 0.9, 6), (-0.6, 1.5, -4), (0.0, 1.9, 3),
+                                        (0.6, 1.3, -7), (1.2, 0.8, 5))):
         dx, dz = (0, off) if across == "z" else (off, 0)
-        h = 1.5 - abs(off) * 0.3
         flames += [
-            node(f"Outer{i}", [dx, h / 2 + 0.1, dz], None, [0.9, h, 0.9],
+            node(f"Body{i}", [dx, h * 0.32, dz], None, [0.7, h * 0.6, 0.6],
                  [mesh("fire.outer", "Sphere")]),
-            node(f"Core{i}", [dx, h / 3 + 0.05, dz], None, [0.45, h * 0.6, 0.45],
+            node(f"Tip{i}", [dx, h * 0.72, dz], [lean, 0, lean], [0.3, h * 0.55, 0.28],
+                 [mesh("fire.outer", "Sphere")]),
+            node(f"Core{i}", [dx, h * 0.25, dz], None, [0.35, h * 0.4, 0.3],
                  [mesh("fire.core", "Sphere")]),
         ]
     embers = node("Embers", [0, 0.06, 0], None,
                   [1.0, 0.12, width] if across == "z" else [width, 0.12, 1.0],
                   [mesh("fire.embers")])
     glow = node("Glow", [0, 1.2, 0], components=[
-        {"type": "Light", "color": [1, 0.5, 0.15], "intensity": 1.6, "range": 6}])
+        {"type": "Light", "color": [1, 0.5, 0.15], "intensity": 1.0, "range": 5}])
     smoke = node("Smoke", [0, 2.6, 0], None, [2.5, 0.6, 3.2], [mesh("smoke", "Sphere")])
     return node(name, [x, 0, z], active=False, components=[
         {"type": "BoxCollider", "center": [0, 1.2, 0], "size": size}],
@@ -617,7 +620,9 @@ def head():
             {"type": "RectTransform", "anchorMin": [0, 0, 0], "anchorMax": [1, 1, 0],
              "offsetMin": [0, 0, 0], "offsetMax": [0, 0, 0]},
             {"type": "Image", "color": [0, 0, 0, 0], "raycastTarget": False}])])
-    timer = node("TimerCanvas", [0, -0.42, 1.5], [12, 0, 0], [0.001, 0.001, 0.001], components=[
+    # Low in the view and as near as the overlays, so walls in front do not hide it.
+    timer = node("TimerCanvas", [0, -0.17, OVERLAY_DISTANCE], [12, 0, 0], [0.0004] * 3,
+                 components=[
         {"type": "Canvas", "renderMode": "WorldSpace", "sortingOrder": 900,
          "size": [520, 70, 0]}],
         children=[node("tel_text", components=[
