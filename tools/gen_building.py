@@ -368,6 +368,9 @@ def furniture():
         # start office
         desk("OfficeDesk", 2.2, 1.6, "S"), cabinet("OfficeCabinet1", 0.35, 1.2, "z"),
         cabinet("OfficeCabinet2", 0.35, 2.2, "z", tall=False), plant("OfficePlant", 8.5, 0.5),
+        desk("OfficeDesk2", 6.0, 1.0, "S"),
+        panel("Whiteboard", 8.88, 1.5, 3.2, 1.8, 1.0, "W", "counter", 0.02),
+        panel("WhiteboardFrame", 8.89, 1.5, 3.2, 1.9, 1.1, "W", "door.frame", 0.01),
         # corridor
         plant("CorridorPlant1", 3.5, 8.6), plant("CorridorPlant2", 19.6, 8.6),
         # lift lobby
