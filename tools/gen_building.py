@@ -440,23 +440,28 @@ def plan_board():
     ])
 
 
-# Ceiling lights: (x, z). The renderer takes 40 lights; fires and the daylight need three.
-LIGHTS = [(2.5, 3), (6.5, 3),
+# Ceiling panels, and the fewer point lights that light them: the renderer takes 40 lights, and
+# scene 3 adds its own sign and floor lights to these. (x, z)
+PANELS = [(2.5, 3), (6.5, 3),
           (3, 7.5), (9, 7.5), (15, 7.5), (21, 7.5), (27, 7.5), (31, 7.5),
           (1.5, 12), (1.5, 17), (1.5, 22),
           (22, 3),
           (30.5, 12), (30.5, 17), (30.5, 22),
           (36, 22)]
-LIGHTS += [(x, z) for x in (6, 12, 18, 24) for z in (14, 19, 23.5)]
+PANELS += [(x, z) for x in (6, 12, 18, 24) for z in (14, 19, 23.5)]
+LIGHTS = [(4.5, 3), (4, 7.5), (12, 7.5), (20, 7.5), (28, 7.5), (1.5, 13), (1.5, 21), (22, 3),
+          (30.5, 13), (30.5, 21), (36, 22)]
+LIGHTS += [(x, z) for x in (8, 16, 24) for z in (15, 22)]
 
 
 def ceiling_lights():
     out = []
+    for i, (x, z) in enumerate(PANELS):
+        out.append(node(f"CeilingPanel{i + 1:02d}", [x, 2.97, z], None, [1.2, 0.04, 0.6],
+                        [mesh("light.panel")]))
     for i, (x, z) in enumerate(LIGHTS):
-        out.append(node(f"CeilingLight{i + 1:02d}", [x, 2.8, z], components=[
-            {"type": "Light", "color": [1, 0.96, 0.88], "intensity": 0.85, "range": 7.5},
-        ], children=[node("Panel", [0, 0.17, 0], None, [1.2, 0.04, 0.6],
-                          [mesh("light.panel")])]))
+        out.append(node(f"CeilingLight{i + 1:02d}", [x, 2.7, z], components=[
+            {"type": "Light", "color": [1, 0.96, 0.88], "intensity": 0.95, "range": 9}]))
     # A scene file cannot name a light's type (the key is the component's), so daylight
     # outside the exit is a wide point light.
     out.append(node("Daylight", [46, 6, 22], components=[
@@ -727,7 +732,7 @@ def check_tables():
     names = [t[0] for t in TRIGGERS]
     assert len(names) == len(set(names)), "duplicate trigger names"
     lights = len(LIGHTS) + 1 + 2
-    assert lights <= 40, f"{lights} lights; the renderer takes 40"
+    assert lights <= 22, f"{lights} lights; leave scene 3 room within the renderer's 40"
     for n, p in SPOTS.items():
         near = [m for m, q in SPOTS.items()
                 if m != n and math.dist(p, q) <= 8 and not sight_blocked(p, q)]
