@@ -198,8 +198,8 @@ MATERIALS = {
     "spot.gazed": {"color": [0.4, 1, 0.6, 0.9], "shading": "Transparent", "emission": 0.5},
     "info.point": {"color": [0.25, 0.45, 1, 0.85], "shading": "Transparent", "emission": 0.4},
     "arrow": {"color": [0.15, 0.9, 0.35, 1], "shading": "Unlit", "emission": 0.5},
-    "fire.core": {"color": [1, 0.85, 0.3, 1], "shading": "Unlit", "emission": 1},
-    "fire.outer": {"color": [1, 0.38, 0.06, 0.85], "shading": "Transparent", "emission": 1},
+    "fire.core": {"color": [1, 0.78, 0.25, 1], "shading": "Unlit"},
+    "fire.outer": {"color": [0.95, 0.3, 0.04, 0.8], "shading": "Transparent", "emission": 0.3},
     "fire.embers": {"color": [0.12, 0.06, 0.04, 1]},
     "smoke": {"color": [0.35, 0.35, 0.36, 0.45], "shading": "Transparent"},
     "smoke.thin": {"color": [0.45, 0.45, 0.46, 0.3], "shading": "Transparent"},
@@ -372,6 +372,9 @@ def furniture():
         # start office
         desk("OfficeDesk", 2.2, 1.6, "S"), cabinet("OfficeCabinet1", 0.35, 1.2, "z"),
         cabinet("OfficeCabinet2", 0.35, 2.2, "z", tall=False), plant("OfficePlant", 8.5, 0.5),
+        desk("OfficeDesk2", 6.0, 1.0, "S"),
+        panel("Whiteboard", 8.88, 1.5, 3.2, 1.8, 1.0, "W", "counter", 0.02),
+        panel("WhiteboardFrame", 8.89, 1.5, 3.2, 1.9, 1.1, "W", "door.frame", 0.01),
         # corridor
         plant("CorridorPlant1", 3.5, 8.6), plant("CorridorPlant2", 19.6, 8.6),
         # lift lobby
@@ -441,23 +444,28 @@ def plan_board():
     ])
 
 
-# Ceiling lights: (x, z). The renderer takes 40 lights; fires and the daylight need three.
-LIGHTS = [(2.5, 3), (6.5, 3),
+# Ceiling panels, and the fewer point lights that light them: the renderer takes 40 lights, and
+# scene 3 adds its own sign and floor lights to these. (x, z)
+PANELS = [(2.5, 3), (6.5, 3),
           (3, 7.5), (9, 7.5), (15, 7.5), (21, 7.5), (27, 7.5), (31, 7.5),
           (1.5, 12), (1.5, 17), (1.5, 22),
           (22, 3),
           (30.5, 12), (30.5, 17), (30.5, 22),
           (36, 22)]
-LIGHTS += [(x, z) for x in (6, 12, 18, 24) for z in (14, 19, 23.5)]
+PANELS += [(x, z) for x in (6, 12, 18, 24) for z in (14, 19, 23.5)]
+LIGHTS = [(4.5, 3), (4, 7.5), (12, 7.5), (20, 7.5), (28, 7.5), (1.5, 13), (1.5, 21), (22, 3),
+          (30.5, 13), (30.5, 21), (36, 22)]
+LIGHTS += [(x, z) for x in (8, 16, 24) for z in (15, 22)]
 
 
 def ceiling_lights():
     out = []
+    for i, (x, z) in enumerate(PANELS):
+        out.append(node(f"CeilingPanel{i + 1:02d}", [x, 2.97, z], None, [1.2, 0.04, 0.6],
+                        [mesh("light.panel")]))
     for i, (x, z) in enumerate(LIGHTS):
-        out.append(node(f"CeilingLight{i + 1:02d}", [x, 2.8, z], components=[
-            {"type": "Light", "color": [1, 0.96, 0.88], "intensity": 0.85, "range": 7.5},
-        ], children=[node("Panel", [0, 0.17, 0], None, [1.2, 0.04, 0.6],
-                          [mesh("light.panel")])]))
+        out.append(node(f"CeilingLight{i + 1:02d}", [x, 2.7, z], components=[
+            {"type": "Light", "color": [1, 0.96, 0.88], "intensity": 0.95, "range": 9}]))
     # A scene file cannot name a light's type (the key is the component's), so daylight
     # outside the exit is a wide point light.
     out.append(node("Daylight", [46, 6, 22], components=[
@@ -564,20 +572,23 @@ def fire(name, x, z, across):
     width = 3.0
     size = [0.8, 2.4, width] if across == "z" else [width, 2.4, 0.8]
     flames = []
-    for i, off in enumerate((-1.0, 0.0, 1.0)):
+    # Uneven tongues of flame: wide low bodies, narrow tips leaning a little, a bright core.
+    for i, (off, h, lean) in enumerate(((-1.2, 0.9, 6), (-0.6, 1.5, -4), (0.0, 1.9, 3),
+                                        (0.6, 1.3, -7), (1.2, 0.8, 5))):
         dx, dz = (0, off) if across == "z" else (off, 0)
-        h = 1.5 - abs(off) * 0.3
         flames += [
-            node(f"Outer{i}", [dx, h / 2 + 0.1, dz], None, [0.9, h, 0.9],
+            node(f"Body{i}", [dx, h * 0.32, dz], None, [0.7, h * 0.6, 0.6],
                  [mesh("fire.outer", "Sphere")]),
-            node(f"Core{i}", [dx, h / 3 + 0.05, dz], None, [0.45, h * 0.6, 0.45],
+            node(f"Tip{i}", [dx, h * 0.72, dz], [lean, 0, lean], [0.3, h * 0.55, 0.28],
+                 [mesh("fire.outer", "Sphere")]),
+            node(f"Core{i}", [dx, h * 0.25, dz], None, [0.35, h * 0.4, 0.3],
                  [mesh("fire.core", "Sphere")]),
         ]
     embers = node("Embers", [0, 0.06, 0], None,
                   [1.0, 0.12, width] if across == "z" else [width, 0.12, 1.0],
                   [mesh("fire.embers")])
     glow = node("Glow", [0, 1.2, 0], components=[
-        {"type": "Light", "color": [1, 0.5, 0.15], "intensity": 1.6, "range": 6}])
+        {"type": "Light", "color": [1, 0.5, 0.15], "intensity": 1.0, "range": 5}])
     smoke = node("Smoke", [0, 2.6, 0], None, [2.5, 0.6, 3.2], [mesh("smoke", "Sphere")])
     return node(name, [x, 0, z], active=False, components=[
         {"type": "BoxCollider", "center": [0, 1.2, 0], "size": size}],
@@ -621,7 +632,9 @@ def head():
             {"type": "RectTransform", "anchorMin": [0, 0, 0], "anchorMax": [1, 1, 0],
              "offsetMin": [0, 0, 0], "offsetMax": [0, 0, 0]},
             {"type": "Image", "color": [0, 0, 0, 0], "raycastTarget": False}])])
-    timer = node("TimerCanvas", [0, -0.42, 1.5], [12, 0, 0], [0.001, 0.001, 0.001], components=[
+    # Low in the view and as near as the overlays, so walls in front do not hide it.
+    timer = node("TimerCanvas", [0, -0.17, OVERLAY_DISTANCE], [12, 0, 0], [0.0004] * 3,
+                 components=[
         {"type": "Canvas", "renderMode": "WorldSpace", "sortingOrder": 900,
          "size": [520, 70, 0]}],
         children=[node("tel_text", components=[
@@ -723,7 +736,7 @@ def check_tables():
     names = [t[0] for t in TRIGGERS]
     assert len(names) == len(set(names)), "duplicate trigger names"
     lights = len(LIGHTS) + 1 + 2
-    assert lights <= 40, f"{lights} lights; the renderer takes 40"
+    assert lights <= 22, f"{lights} lights; leave scene 3 room within the renderer's 40"
     for n, p in SPOTS.items():
         near = [m for m, q in SPOTS.items()
                 if m != n and math.dist(p, q) <= 8 and not sight_blocked(p, q)]
