@@ -99,19 +99,26 @@ def room():
 
 
 def avatar_figure():
-    """A plain figure below and behind the eyes: seen when looking down and in the mirror."""
-    parts = [
-        ("Torso", [0, 1.05, 0], [0.38, 0.25, 0.22], "Cylinder", "door.locked"),
-        ("Hips", [0, 0.78, 0], [0.34, 0.05, 0.2], "Cylinder", "skirting"),
-        ("LegL", [-0.1, 0.38, 0], [0.13, 0.38, 0.13], "Cylinder", "chair"),
-        ("LegR", [0.1, 0.38, 0], [0.13, 0.38, 0.13], "Cylinder", "chair"),
-        ("FootL", [-0.1, 0.04, 0.08], [0.11, 0.08, 0.26], "Cube", "skirting"),
-        ("FootR", [0.1, 0.04, 0.08], [0.11, 0.08, 0.26], "Cube", "skirting"),
-        ("ArmL", [-0.25, 1.02, 0], [0.09, 0.28, 0.09], "Cylinder", "door.locked"),
-        ("ArmR", [0.25, 1.02, 0], [0.09, 0.28, 0.09], "Cylinder", "door.locked"),
-        ("HeadBall", [0, 1.52, -0.02], [0.22, 0.25, 0.22], "Sphere", "desk"),
+    """A plain figure below and behind the eyes: seen when looking down and in the mirror. Legs
+    and arms hang from pivots at the hips and shoulders, which WalkCycle swings."""
+    def part(name, pos, scale, kind, material):
+        return node(name, pos, None, scale, [mesh(material, kind)])
+
+    def leg(side, x):
+        return node(f"Hip{side}", [x, 0.76, 0], children=[
+            part(f"Leg{side}", [0, -0.38, 0], [0.13, 0.38, 0.13], "Cylinder", "chair"),
+            part(f"Foot{side}", [0, -0.72, 0.08], [0.11, 0.08, 0.26], "Cube", "skirting")])
+
+    def arm(side, x):
+        return node(f"Shoulder{side}", [x, 1.26, 0], children=[
+            part(f"Arm{side}", [0, -0.24, 0], [0.09, 0.28, 0.09], "Cylinder", "door.locked")])
+
+    return [
+        part("Torso", [0, 1.05, 0], [0.38, 0.25, 0.22], "Cylinder", "door.locked"),
+        part("Hips", [0, 0.78, 0], [0.34, 0.05, 0.2], "Cylinder", "skirting"),
+        leg("L", -0.1), leg("R", 0.1), arm("L", -0.25), arm("R", 0.25),
+        part("HeadBall", [0, 1.52, -0.02], [0.22, 0.25, 0.22], "Sphere", "desk"),
     ]
-    return [node(n, p, None, s, [mesh(m, k)]) for n, p, s, k, m in parts]
 
 
 def tutorial_point(name, at):
@@ -139,7 +146,9 @@ def tutorial_scene():
         voice_source(), tutorial])
     avatar = node("avatar", layer=IGNORE_RAYCAST, components=[
         {"type": "Animator"},
-        {"type": "AvatarRotate", "cameraTransform": "@Head", "followDistance": 0.15}],
+        {"type": "AvatarRotate", "cameraTransform": "@Head", "followDistance": 0.15},
+        {"type": "WalkCycle", "animator": "@avatar", "limbsA": ["@HipL", "@ShoulderR"],
+         "limbsB": ["@HipR", "@ShoulderL"]}],
         children=avatar_figure())
     rig = node("Rig", [0, 0, 0], [0, 0, 0], children=[head, body, avatar])
     nodes = [
