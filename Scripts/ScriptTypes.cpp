@@ -6,6 +6,7 @@
 #include "Scripts/ApplicationControl.h"
 #include "Scripts/Avatar Scripts/AvatarRotate.h"
 #include "Scripts/Avatar Scripts/Body_Rotation.h"
+#include "Scripts/Avatar Scripts/WalkCycle.h"
 #include "Scripts/Buttons.h"
 #include "Scripts/CountTime.h"
 #include "Scripts/Data/ExitVR.h"
@@ -52,6 +53,7 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<MyMirror>("MyMirror");
   r.add<AvatarRotate>("AvatarRotate");
   r.add<Body_Rotation>("Body_Rotation");
+  r.add<WalkCycle>("WalkCycle");
   r.add<Rotate_Lock>("Rotate_Lock");
   r.add<AvatarAnimation>("AvatarAnimation");
   r.add<XButton>("XButton");

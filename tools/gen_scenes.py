@@ -4,12 +4,9 @@
     python3 tools/gen_scenes.py            # from the repository root; rewrites the files
     python3 tools/gen_scenes.py --check    # exits 1 when a committed file differs
 
-Re-run it after the engine gains its camera component: the stand-ins then carry one.
-
-Outputs: scenes/menu.json (index 0), scenes/thanks.json (4), scenes/build.json, and, while the
-VR scenes are not built yet, a stand-in for each of scenes/tutorial.json, evacuation.json and
-reflection.json (written only when the file is missing or still a stand-in, so a real scene is
-never overwritten).
+Outputs: scenes/menu.json (index 0), scenes/thanks.json (4), scenes/build.json, and a stand-in
+scenes/evacuation.json only while that file is missing or still a stand-in. The VR scenes come
+from tools/gen_building.py (2) and tools/gen_tutorial_reflection.py (1 and 3).
 
 Labels take their wording from content/labels.json by id (MultilanguageText "label"); the Text
 keeps the English wording as its authored text, which is what shows before a language is chosen.
@@ -560,7 +557,8 @@ def main():
         "build.json": json.dumps({"scenes": ["menu.json", "tutorial.json", "evacuation.json",
                                              "reflection.json", "thanks.json"]}) + "\n",
     }
-    for name in ["tutorial.json", "evacuation.json", "reflection.json"]:
+    # Scenes 1 and 3 are written by gen_tutorial_reflection.py, scene 2 by gen_building.py.
+    for name in ["evacuation.json"]:
         path = SCENES / name
         if not path.exists() or STAND_IN_COMMENT in path.read_text(encoding="utf-8"):
             outputs[name] = render(stand_in_scene())

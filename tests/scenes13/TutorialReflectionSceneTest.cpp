@@ -1,0 +1,261 @@
+// The tutorial room (scene 1) and the reflection walk (scene 3) loaded in-process: their
+// references and clips, the routes through the building; and the two participant scripts played
+// by the built binary from the menu.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "MY MIRROR/MyMirror.h"
+#include "Scripts/Follow_Points.h"
+#include "Scripts/Record.h"
+#include "Scripts/Tutorial.h"
+#include "Scripts/TutorialPoints.h"
+#include "app/AppSetup.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Raycast.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/ui/Image.h"
+#include "tests/support/Process.h"
+#include "tests/support/World.h"
+
+using evacvr::test::runProcess;
+using evacvr::test::TempDir;
+using evacvr::test::World;
+
+namespace {
+
+constexpr int kTutorial = 1;
+constexpr int kReflection = 3;
+const char* const kLanguageCodes[] = {"en", "el", "es", "de", "pt"};
+
+struct SceneWorld : World {
+  explicit SceneWorld(int index) {
+    std::string error;
+    EXPECT_TRUE(evacvr::setUpApp(app, evacvr::defaultPaths(), error)) << error;
+    evacvr::record(app).Scenario_Selected = "Diabetic Retinopathy";
+    evacvr::record(app).Language = "English";
+    if (!app.scenes().loadNow(index, &error)) throw std::runtime_error(error);
+    frames(1);
+  }
+  engine::Node& named(const std::string& name) {
+    auto found = scene().findAllNamed(name);
+    if (found.size() != 1)
+      throw std::runtime_error(name + ": " + std::to_string(found.size()) + " nodes");
+    return *found.front();
+  }
+};
+
+// Every entry 0..count-1 holds voice/<code>/<stem><entry>, and it is not silence.
+void expectClips(const std::vector<engine::AudioClip*>& clips, const std::string& code,
+                 const std::string& stem, std::size_t count) {
+  ASSERT_EQ(clips.size(), count) << code << " " << stem;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string id = "voice/" + code + "/" + stem + std::to_string(i);
+    ASSERT_TRUE(clips[i]) << id;
+    EXPECT_EQ(clips[i]->id, id);
+    EXPECT_GT(clips[i]->length(), 0.5) << id << " is (nearly) silent";
+  }
+}
+
+bool inside(const engine::BoxCollider& box, glm::vec3 p) {
+  const glm::vec3 c = box.node().position();
+  const glm::vec3 half = box.size * box.node().localScale() * 0.5f;
+  return glm::all(glm::lessThanEqual(glm::abs(p - c), half));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scene 1
+
+TEST(TutorialScene, ReferencesSpotsAndMirrorAreWired) {
+  SceneWorld w(kTutorial);
+  auto* tutorial = w.named("Tutorial").getComponent<evacvr::Tutorial>();
+  ASSERT_TRUE(tutorial);
+  EXPECT_EQ(tutorial->point1, &w.named("point1"));
+  EXPECT_EQ(tutorial->point2, &w.named("point2"));
+  EXPECT_EQ(tutorial->audioSource, w.named("Tutorial").getComponent<engine::AudioSource>());
+  EXPECT_EQ(w.named("Head").tag, "MainCamera");
+  EXPECT_EQ(w.named("Tutorial").parent(), &w.named("Rig"));
+
+  // The body meets the arrival volumes: a trigger with a kinematic body.
+  auto* body = w.named("Tutorial").getComponent<engine::BoxCollider>();
+  ASSERT_TRUE(body);
+  EXPECT_TRUE(body->isTrigger);
+
+  auto* animator = w.named("avatar").getComponent<engine::Animator>();
+  ASSERT_TRUE(animator);
+  for (const char* name : {"point1", "point2"}) {
+    engine::Node& point = w.named(name);
+    EXPECT_FALSE(point.activeSelf()) << name << " shows before its step";
+    auto* spot = point.getComponent<evacvr::TutorialPoints>();
+    ASSERT_TRUE(spot) << name;
+    EXPECT_EQ(spot->parent_tr, &w.named("Rig")) << name;
+    EXPECT_EQ(spot->animator, animator) << name;
+  }
+  // Where the glide lands (the spot's x/z at the body's height) lies in the step's volume.
+  const struct {
+    const char* point;
+    const char* volume;
+  } arrivals[] = {{"point1", "Trigger1"}, {"point2", "Tut2"}};
+  for (const auto& a : arrivals) {
+    auto* volume = w.named(a.volume).getComponent<engine::BoxCollider>();
+    ASSERT_TRUE(volume && volume->isTrigger) << a.volume;
+    glm::vec3 landing = w.named(a.point).position();
+    landing.y = body->node().position().y;
+    EXPECT_TRUE(inside(*volume, landing)) << a.volume;
+    EXPECT_FALSE(inside(*volume, body->node().position())) << a.volume << " covers the start";
+  }
+
+  auto* mirror = w.named("MirrorSurface").getComponent<evacvr::MyMirror>();
+  ASSERT_TRUE(mirror && mirror->mirrorCamera && mirror->mirrorTexture);
+  EXPECT_EQ(mirror->mirrorCamera->targetTexture, mirror->mirrorTexture);
+  // The mirror camera looks back into the room, where the participant stands.
+  const glm::vec3 toRig = w.named("Rig").position() - mirror->mirrorCamera->node().position();
+  EXPECT_GT(glm::dot(mirror->mirrorCamera->node().forward(), glm::normalize(toRig)), 0.9f);
+}
+
+TEST(TutorialScene, EveryStepHasItsClipInEachLanguage) {
+  SceneWorld w(kTutorial);
+  auto& t = *w.named("Tutorial").getComponent<evacvr::Tutorial>();
+  const evacvr::Tutorial::Clips* arrays[] = {&t.EN_FEM_TUT, &t.GR_TUT, &t.SPA_TUT, &t.DE_TUT,
+                                             &t.POR_TUT};
+  for (std::size_t l = 0; l < 5; ++l)
+    expectClips(*arrays[l], kLanguageCodes[l], "tut", 5);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scene 3
+
+TEST(ReflectionScene, ReferencesLightsAndClipsAreWired) {
+  SceneWorld w(kReflection);
+  engine::Node& rig = w.named("Rig");
+  auto* walk = rig.getComponent<evacvr::Follow_Points>();
+  ASSERT_TRUE(walk);
+  EXPECT_EQ(walk->audiosource, rig.getComponent<engine::AudioSource>());
+  ASSERT_TRUE(walk->audiosource);
+  ASSERT_TRUE(walk->blackImage);
+  EXPECT_FLOAT_EQ(walk->blackImage->color.a, 0.0f);
+  engine::Node& head = w.named("Head");
+  EXPECT_EQ(head.tag, "MainCamera");
+  for (engine::Node* overlay : {walk->diab, walk->mac, walk->focus}) {
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->parent(), &head) << overlay->name();
+  }
+  // The diabetic scenario switches its two overlays on and leaves the macular one off.
+  EXPECT_TRUE(walk->diab->activeSelf());
+  EXPECT_TRUE(walk->focus->activeSelf());
+  EXPECT_FALSE(walk->mac->activeSelf());
+
+  const struct {
+    const char* name;
+    const evacvr::Follow_Points::Lights& lights;
+    std::size_t count;
+  } groups[] = {{"lights_signs", walk->lights_signs, 14}, {"lights_floor", walk->lights_floor, 17}};
+  for (const auto& g : groups) {
+    ASSERT_EQ(g.lights.size(), g.count) << g.name;
+    for (engine::Light* light : g.lights) {
+      ASSERT_TRUE(light) << g.name;
+      EXPECT_EQ(light->intensity, 0.0f) << g.name << " lit before the walk brings it up";
+    }
+  }
+
+  const evacvr::Follow_Points::Clips* arrays[] = {&walk->ReflectionSounds, &walk->GR_REF,
+                                                  &walk->SPA_REF, &walk->DE_REF, &walk->POR_REF};
+  for (std::size_t l = 0; l < 5; ++l)
+    expectClips(*arrays[l], kLanguageCodes[l], "ref", 4);
+
+  // The walk takes the building in by inclusion, so scene 2's floor and this one stay one.
+  std::ifstream in(EVACVR_SOURCE_DIR "/scenes/reflection.json");
+  const auto file = nlohmann::json::parse(in);
+  int included = 0;
+  for (const auto& entry : file["nodes"])
+    included += entry.value("prefab", "") == "prefabs/building.json";
+  EXPECT_EQ(included, 1);
+}
+
+TEST(ReflectionScene, RoutesRunInsideTheBuildingWithoutCrossingAWall) {
+  SceneWorld w(kReflection);
+  engine::Node& rig = w.named("Rig");
+  auto* walk = rig.getComponent<evacvr::Follow_Points>();
+  ASSERT_TRUE(walk);
+  std::vector<glm::vec3> chain{rig.position()};
+  for (const auto* route : {&walk->points, &walk->points2, &walk->points3}) {
+    ASSERT_FALSE(route->empty());
+    for (engine::Node* p : *route) {
+      ASSERT_TRUE(p);
+      const glm::vec3 at = p->position();
+      EXPECT_GT(at.x, 0.0f);
+      EXPECT_LT(at.x, 40.0f);
+      EXPECT_GT(at.z, 0.0f);
+      EXPECT_LT(at.z, 25.0f);
+      EXPECT_EQ(at.y, rig.position().y) << p->name() << ": the rig would float or sink";
+      chain.push_back(at);
+    }
+  }
+  // The route ends in the exit lobby, by the door.
+  EXPECT_GT(chain.back().x, 36.0f);
+  const glm::vec3 waist{0, 1.0f, 0};
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+    const glm::vec3 from = chain[i] + waist, to = chain[i + 1] + waist;
+    const float length = glm::distance(from, to);
+    if (length < 1e-3f) continue;
+    auto hit = engine::raycast(w.scene(), from, (to - from) / length, length);
+    EXPECT_FALSE(hit) << "leg " << i << " runs into " << (hit ? hit->node->path() : "");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Participant scripts, from the menu
+
+struct ScriptRun {
+  int exitCode;
+  std::string err;
+  nlohmann::json record;
+  std::vector<nlohmann::json> log;
+  bool logged(const std::string& text, int scene) const {
+    for (const auto& e : log)
+      if (e["text"] == text && e["scene"] == scene) return true;
+    return false;
+  }
+};
+
+ScriptRun play(const std::string& script) {
+  TempDir dir;
+  auto r = runProcess({EVACVR_BINARY, "--headless", "--script",
+                       EVACVR_SOURCE_DIR "/tests/scripts/" + script, "--record-out",
+                       dir.file("record.json"), "--log-jsonl", dir.file("log.jsonl")});
+  ScriptRun run{r.exitCode, r.err, {}, {}};
+  if (r.exitCode != 0) return run;
+  run.record = nlohmann::json::parse(dir.read("record.json"));
+  std::istringstream log(dir.read("log.jsonl"));
+  for (std::string line; std::getline(log, line);)
+    run.log.push_back(nlohmann::json::parse(line));
+  return run;
+}
+
+TEST(TutorialScripts, GazingAtBothSpotsLeadsIntoTheScenario) {
+  ScriptRun run = play("tutorial.json");
+  // Exit 0: the last step waited until the scenario (scene 2) was loaded.
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.logged("10 seconds have passed after audio ended!", kTutorial));
+  for (const auto& e : run.log)
+    EXPECT_NE(e["level"], "error") << e["text"];
+}
+
+TEST(ReflectionScripts, TheWalkEndsInTheMenuAtItsScenarioPanel) {
+  ScriptRun run = play("reflection.json");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.logged("Fade-in complete!", kReflection));
+  EXPECT_EQ(run.record["lastMenu"], "Scenarios");
+  for (const auto& e : run.log)
+    if (e["scene"] == kReflection) {
+      EXPECT_NE(e["level"], "error") << e["text"];
+    }
+}
+
+}  // namespace
