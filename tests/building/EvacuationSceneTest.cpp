@@ -365,6 +365,8 @@ TEST(EvacuationScripts, GlidingFromTheStartThroughThePlanReachesTheExit) {
 }
 
 TEST(EvacuationScripts, StandingStillRunsIntoTheTimeOut) {
+  // The script runs at 10 frames a second: the participant stands still for four minutes of game
+  // time, and frames are what a sanitizer build pays for.
   ScriptRun run = play("scenario-timeout.json");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.record["completed_exit"], "no");
