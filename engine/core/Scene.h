@@ -3,9 +3,13 @@
 // per-frame lists. Created by the scene manager's loader (or by a test), then made live, which runs
 // the creation hooks of every active node.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -77,11 +81,45 @@ class Scene {
   std::vector<std::function<void(Node&)>> onNodeDestroying;
 
   // Internal bookkeeping used by Node.
-  void markStructureDirty() { listsDirty_ = true; }
+  void markStructureDirty() {
+    listsDirty_ = true;
+    ++structureVersion_;
+  }
   void queueStart(Component& c) { pendingStarts_.push_back(&c); }
   void queueDestroy(Node& n) { pendingDestroys_.push_back(&n); }
 
  private:
+  // The components of type T in scene order, whatever their activity; kept per type until the
+  // tree changes, so per-frame searches cost one pass over that type only.
+  template <class T>
+  const std::vector<Component*>& componentsOf() const {
+    auto& entry = typeCache_[std::type_index(typeid(T))];
+    if (entry.version != structureVersion_ || !entry.filled) {
+      entry.items.clear();
+      forEachNode([&](Node& n) {
+        for (const auto& c : n.components())
+          if (dynamic_cast<T*>(c.get())) entry.items.push_back(c.get());
+      });
+      entry.version = structureVersion_;
+      entry.filled = true;
+    }
+    return entry.items;
+  }
+  template <class T>
+  static T* cast(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>)
+      return static_cast<T*>(c);
+    else
+      return dynamic_cast<T*>(c);
+  }
+  struct TypeEntry {
+    std::uint64_t version = 0;
+    bool filled = false;
+    std::vector<Component*> items;
+  };
+  mutable std::unordered_map<std::type_index, TypeEntry> typeCache_;
+  std::uint64_t structureVersion_ = 0;
+
   static bool walkUntil(Node& n, const std::function<bool(Node&)>& fn);
   void rebuildLists();
   void forgetComponents(Node& n);

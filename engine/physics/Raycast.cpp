@@ -31,16 +31,14 @@ std::optional<RaycastHit> raycast(Scene& scene, glm::vec3 origin, glm::vec3 dire
   const bool hitTriggers = !settings || settings->queriesHitTriggers;
 
   std::optional<RaycastHit> best;
-  scene.forEachNode([&](Node& n) {
-    if (!n.activeInHierarchy() || !layerIn(n.layer, layerMask)) return;
-    for (Collider* c : n.getComponents<Collider>()) {
-      if (!c->enabled() || (c->isTrigger && !hitTriggers)) continue;
-      const auto hit = intersectRay(c->worldShape(), origin, direction);
-      if (!hit || hit->distance > maxDistance) continue;
-      if (best && hit->distance >= best->distance) continue;
-      best = RaycastHit{&n, c, origin + hit->distance * direction, hit->normal, hit->distance};
-    }
-  });
+  for (Collider* c : scene.findComponents<Collider>()) {
+    Node& n = c->node();
+    if (!layerIn(n.layer, layerMask) || !c->enabled() || (c->isTrigger && !hitTriggers)) continue;
+    const auto hit = intersectRay(c->worldShape(), origin, direction);
+    if (!hit || hit->distance > maxDistance) continue;
+    if (best && hit->distance >= best->distance) continue;
+    best = RaycastHit{&n, c, origin + hit->distance * direction, hit->normal, hit->distance};
+  }
   return best;
 }
 

@@ -30,24 +30,24 @@ void TriggerContacts::watch(Scene& scene) {
 }
 
 std::vector<TriggerContacts::Pair> TriggerContacts::overlappingPairs(Scene& scene) {
-  std::vector<Collider*> colliders;
-  scene.forEachNode([&](Node& n) {
-    if (!n.activeInHierarchy()) return;
-    for (Collider* c : n.getComponents<Collider>())
-      if (c->enabled()) colliders.push_back(c);
-  });
+  std::vector<Collider*> colliders = scene.findComponents<Collider>();
+  std::erase_if(colliders, [](Collider* c) { return !c->enabled(); });
   std::vector<WorldShape> shapes;
   shapes.reserve(colliders.size());
   for (Collider* c : colliders)
     shapes.push_back(c->worldShape());
+
+  // Looked up once per collider, not once per pair.
+  std::vector<char> body(colliders.size());
+  for (std::size_t i = 0; i < colliders.size(); ++i) body[i] = hasBody(colliders[i]->node());
 
   std::vector<Pair> out;
   for (std::size_t i = 0; i < colliders.size(); ++i) {
     Collider* a = colliders[i];
     for (std::size_t j = i + 1; j < colliders.size(); ++j) {
       Collider* b = colliders[j];
-      if (&a->node() == &b->node() || !(a->isTrigger || b->isTrigger)) continue;
-      if (!hasBody(a->node()) && !hasBody(b->node())) continue;
+      if (!(a->isTrigger || b->isTrigger) || !(body[i] || body[j])) continue;
+      if (&a->node() == &b->node()) continue;
       if (overlaps(shapes[i], shapes[j])) out.push_back({a, b});
     }
   }

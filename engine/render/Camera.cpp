@@ -11,13 +11,9 @@ bool Camera::consumeRenderRequest() {
 }
 
 Camera* Camera::main(const Scene& scene) {
-  Camera* found = nullptr;
-  scene.forEachNode([&](Node& n) {
-    if (found || !n.activeInHierarchy() || n.tag != "MainCamera") return;
-    for (Camera* c : n.getComponents<Camera>())
-      if (!found && c->enabled() && !c->targetTexture) found = c;
-  });
-  return found;
+  for (Camera* c : scene.findComponents<Camera>())
+    if (c->node().tag == "MainCamera" && c->enabled() && !c->targetTexture) return c;
+  return nullptr;
 }
 
 void Camera::describe(TypeBuilder<Camera>& b) {
