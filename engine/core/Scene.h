@@ -43,22 +43,17 @@ class Scene {
   // First T in scene order (active in hierarchy only unless asked).
   template <class T>
   T* findComponent(bool includeInactive = false) const {
-    T* found = nullptr;
-    walkUntil(*root_, [&](Node& n) {
-      if (!includeInactive && !n.activeInHierarchy()) return false;
-      found = n.getComponent<T>();
-      return found != nullptr;
-    });
-    return found;
+    for (Component* c : componentsOf<T>())
+      if (includeInactive || c->node().activeInHierarchy()) return cast<T>(c);
+    return nullptr;
   }
+  // Every T in scene order (active in hierarchy only unless asked). A copy: callers may change
+  // the scene while they walk it.
   template <class T>
   std::vector<T*> findComponents(bool includeInactive = false) const {
     std::vector<T*> out;
-    forEachNode([&](Node& n) {
-      if (!includeInactive && !n.activeInHierarchy()) return;
-      for (T* t : n.getComponents<T>())
-        out.push_back(t);
-    });
+    for (Component* c : componentsOf<T>())
+      if (includeInactive || c->node().activeInHierarchy()) out.push_back(cast<T>(c));
     return out;
   }
 
