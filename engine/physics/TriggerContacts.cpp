@@ -39,7 +39,8 @@ std::vector<TriggerContacts::Pair> TriggerContacts::overlappingPairs(Scene& scen
 
   // Looked up once per collider, not once per pair.
   std::vector<char> body(colliders.size());
-  for (std::size_t i = 0; i < colliders.size(); ++i) body[i] = hasBody(colliders[i]->node());
+  for (std::size_t i = 0; i < colliders.size(); ++i)
+    body[i] = hasBody(colliders[i]->node());
 
   std::vector<Pair> out;
   for (std::size_t i = 0; i < colliders.size(); ++i) {
