@@ -90,7 +90,8 @@ void drawPlan(std::ostream& out, const Frame& f, const ScenePlan& plan) {
   // Floors first so walls and furniture stay visible on top of them.
   for (int pass = 0; pass < 2; ++pass)
     for (const auto& b : plan.boxes) {
-      if (b.trigger || !b.active) continue;
+      // Ceilings and lights hang above head height: seen from above they would hide the floor.
+      if (b.trigger || !b.active || b.bottom >= 2.2f) continue;
       const bool floor = b.top <= 0.25f;
       if (floor != (pass == 0)) continue;
       out << "<polygon class=\"" << (floor ? "floor" : "wall") << "\" points=\""
