@@ -258,4 +258,11 @@ TEST(ReflectionScripts, TheWalkEndsInTheMenuAtItsScenarioPanel) {
     }
 }
 
+TEST(TutorialScripts, RestingTheGazeOnSkipTutorialReturnsToTheScenarioPanel) {
+  ScriptRun run = play("skip-tutorial.json");
+  // Exit 0: the last step waited until the menu (scene 0) was loaded again.
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.record["lastMenu"], "Scenarios");
+}
+
 }  // namespace
