@@ -1,5 +1,7 @@
 #include "engine/physics/TriggerContacts.h"
 
+#include <optional>
+
 #include <algorithm>
 
 #include "engine/core/Scene.h"
@@ -32,10 +34,12 @@ void TriggerContacts::watch(Scene& scene) {
 std::vector<TriggerContacts::Pair> TriggerContacts::overlappingPairs(Scene& scene) {
   std::vector<Collider*> colliders = scene.findComponents<Collider>();
   std::erase_if(colliders, [](Collider* c) { return !c->enabled(); });
-  std::vector<WorldShape> shapes;
-  shapes.reserve(colliders.size());
-  for (Collider* c : colliders)
-    shapes.push_back(c->worldShape());
+  // Shapes are placed only for colliders some candidate pair needs: most pairs lack a body.
+  std::vector<std::optional<WorldShape>> shapes(colliders.size());
+  auto shape = [&](std::size_t i) -> const WorldShape& {
+    if (!shapes[i]) shapes[i] = colliders[i]->worldShape();
+    return *shapes[i];
+  };
 
   // Looked up once per collider, not once per pair.
   std::vector<char> body(colliders.size());
@@ -49,7 +53,7 @@ std::vector<TriggerContacts::Pair> TriggerContacts::overlappingPairs(Scene& scen
       Collider* b = colliders[j];
       if (!(a->isTrigger || b->isTrigger) || !(body[i] || body[j])) continue;
       if (&a->node() == &b->node()) continue;
-      if (overlaps(shapes[i], shapes[j])) out.push_back({a, b});
+      if (overlaps(shape(i), shape(j))) out.push_back({a, b});
     }
   }
   return out;
