@@ -762,19 +762,8 @@ def main():
         "evacuation.json": render(evacuation_scene()),
         "materials.json": json.dumps(materials_file(), indent=1) + "\n",
     }
-    stale = []
-    (SCENES / "prefabs").mkdir(parents=True, exist_ok=True)
-    for name, content in outputs.items():
-        path = SCENES / name
-        if check:
-            if not path.exists() or path.read_text(encoding="utf-8") != content:
-                stale.append(name)
-        else:
-            path.write_text(content, encoding="utf-8")
-    if stale:
-        print("gen_building: out of date: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    from gen_scenes import write_outputs
+    return write_outputs("gen_building", outputs, check)
 
 
 if __name__ == "__main__":

@@ -562,17 +562,23 @@ def main():
         path = SCENES / name
         if not path.exists() or STAND_IN_COMMENT in path.read_text(encoding="utf-8"):
             outputs[name] = render(stand_in_scene())
+    return write_outputs("gen_scenes", outputs, check)
+
+
+def write_outputs(tool, outputs, check):
+    """Writes each file under scenes/ or, with check, only names those that differ; the exit
+    status. Shared by every scene generator."""
     stale = []
-    SCENES.mkdir(exist_ok=True)
     for name, content in outputs.items():
         path = SCENES / name
+        path.parent.mkdir(parents=True, exist_ok=True)
         if check:
             if not path.exists() or path.read_text(encoding="utf-8") != content:
                 stale.append(name)
         else:
             path.write_text(content, encoding="utf-8")
     if stale:
-        print("gen_scenes: out of date: " + ", ".join(stale), file=sys.stderr)
+        print(f"{tool}: out of date: " + ", ".join(stale), file=sys.stderr)
         return 1
     return 0
 

@@ -301,18 +301,8 @@ def main():
     check = "--check" in sys.argv[1:]
     outputs = {"tutorial.json": b.render(tutorial_scene()),
                "reflection.json": b.render(reflection_scene())}
-    stale = []
-    for name, content in outputs.items():
-        path = SCENES / name
-        if check:
-            if not path.exists() or path.read_text(encoding="utf-8") != content:
-                stale.append(name)
-        else:
-            path.write_text(content, encoding="utf-8")
-    if stale:
-        print("gen_tutorial_reflection: out of date: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    from gen_scenes import write_outputs
+    return write_outputs("gen_tutorial_reflection", outputs, check)
 
 
 if __name__ == "__main__":
