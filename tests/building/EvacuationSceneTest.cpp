@@ -23,6 +23,7 @@
 #include "engine/physics/Raycast.h"
 #include "engine/ui/Image.h"
 #include "tests/support/Process.h"
+#include "tests/support/ScriptRun.h"
 #include "tests/support/World.h"
 
 using evacvr::test::runProcess;
@@ -316,26 +317,9 @@ TEST(EvacuationScene, TheSelectedDisorderShowsItsOverlaysInFrontOfTheHead) {
 // ---------------------------------------------------------------------------------------------
 // Participant scripts, from the menu
 
-struct ScriptRun {
-  int exitCode;
-  std::string err;
-  nlohmann::json record;
-  std::vector<nlohmann::json> log;
-};
+using evacvr::test::ScriptRun;
 
-ScriptRun play(const std::string& script) {
-  TempDir dir;
-  auto r = runProcess({EVACVR_BINARY, "--headless", "--script",
-                       EVACVR_SOURCE_DIR "/tests/scripts/" + script, "--record-out",
-                       dir.file("record.json"), "--log-jsonl", dir.file("log.jsonl")});
-  ScriptRun run{r.exitCode, r.err, {}, {}};
-  if (r.exitCode != 0) return run;
-  run.record = nlohmann::json::parse(dir.read("record.json"));
-  std::istringstream log(dir.read("log.jsonl"));
-  for (std::string line; std::getline(log, line);)
-    run.log.push_back(nlohmann::json::parse(line));
-  return run;
-}
+ScriptRun play(const std::string& script) { return evacvr::test::playScript(script); }
 
 std::vector<int> pathOf(const nlohmann::json& record) {
   std::vector<int> out;

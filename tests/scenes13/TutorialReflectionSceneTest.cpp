@@ -22,6 +22,7 @@
 #include "engine/render/Light.h"
 #include "engine/ui/Image.h"
 #include "tests/support/Process.h"
+#include "tests/support/ScriptRun.h"
 #include "tests/support/World.h"
 
 using evacvr::test::runProcess;
@@ -212,31 +213,9 @@ TEST(ReflectionScene, RoutesRunInsideTheBuildingWithoutCrossingAWall) {
 // ---------------------------------------------------------------------------------------------
 // Participant scripts, from the menu
 
-struct ScriptRun {
-  int exitCode;
-  std::string err;
-  nlohmann::json record;
-  std::vector<nlohmann::json> log;
-  bool logged(const std::string& text, int scene) const {
-    for (const auto& e : log)
-      if (e["text"] == text && e["scene"] == scene) return true;
-    return false;
-  }
-};
+using evacvr::test::ScriptRun;
 
-ScriptRun play(const std::string& script) {
-  TempDir dir;
-  auto r = runProcess({EVACVR_BINARY, "--headless", "--script",
-                       EVACVR_SOURCE_DIR "/tests/scripts/" + script, "--record-out",
-                       dir.file("record.json"), "--log-jsonl", dir.file("log.jsonl")});
-  ScriptRun run{r.exitCode, r.err, {}, {}};
-  if (r.exitCode != 0) return run;
-  run.record = nlohmann::json::parse(dir.read("record.json"));
-  std::istringstream log(dir.read("log.jsonl"));
-  for (std::string line; std::getline(log, line);)
-    run.log.push_back(nlohmann::json::parse(line));
-  return run;
-}
+ScriptRun play(const std::string& script) { return evacvr::test::playScript(script); }
 
 TEST(TutorialScripts, GazingAtBothSpotsLeadsIntoTheScenario) {
   ScriptRun run = play("tutorial.json");
