@@ -25,6 +25,7 @@ std::string postId(int client, int n) {
 struct LoadResult {
   std::vector<std::string> answered200;
   int failed = 0;
+  std::vector<std::string> failures;  // why, for the failure message
   double seconds = 0;
 };
 
@@ -45,14 +46,27 @@ LoadResult runLoad(const CollectorProcess& c, const std::atomic<bool>& stop,
       client.set_write_timeout(60);
       for (int n = 0; n < kPostsPerClient && !stop; ++n) {
         const std::string id = postId(k, n);
-        const auto res = client.Post(c.formPath().c_str(), encodeForm(sampleValues(id)),
-                                     "application/x-www-form-urlencoded");
+        auto res = client.Post(c.formPath().c_str(), encodeForm(sampleValues(id)),
+                               "application/x-www-form-urlencoded");
+        // Under a burst of 50 connects the kernel may reset a connection the server never
+        // accepted (the listen queue is short): no answer at all (Connection / Read) is retried,
+        // as a sender would; should the server have stored it after all, the duplicate check
+        // below fails. An answer other than 200 is never retried.
+        auto unanswered = [](const httplib::Result& x) {
+          return !x &&
+                 (x.error() == httplib::Error::Connection || x.error() == httplib::Error::Read);
+        };
+        for (int retry = 0; unanswered(res) && retry < 3; ++retry)
+          res = client.Post(c.formPath().c_str(), encodeForm(sampleValues(id)),
+                            "application/x-www-form-urlencoded");
         std::lock_guard lock(mutex);
         if (res && res->status == 200) {
           result.answered200.push_back(id);
           ++answered;
         } else {
           ++result.failed;
+          result.failures.push_back(res ? "status " + std::to_string(res->status)
+                                        : httplib::to_string(res.error()));
         }
       }
     });
@@ -89,7 +103,7 @@ TEST(CollectLoad, TwoThousandPostsFromFiftyClientsAreAllStoredOnce) {
   std::atomic<bool> stop{false};
   std::atomic<int> answered{0};
   const LoadResult load = runLoad(c, stop, answered);
-  EXPECT_EQ(load.failed, 0);
+  EXPECT_EQ(load.failed, 0) << (load.failures.empty() ? "" : load.failures.front());
   EXPECT_EQ(load.answered200.size(), static_cast<std::size_t>(kClients * kPostsPerClient));
   EXPECT_EQ(c.stop(), 0);
 
