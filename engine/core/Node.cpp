@@ -36,6 +36,7 @@ void Node::attachChild(std::unique_ptr<Node> child, std::size_t index) {
   child->parent_ = this;
   Node& ref = *child;
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  ref.invalidateWorld();
   scene_->markStructureDirty();
   ref.refreshActive();
 }
@@ -46,6 +47,7 @@ std::unique_ptr<Node> Node::detachChild(Node& child) {
       std::unique_ptr<Node> out = std::move(*it);
       children_.erase(it);
       out->parent_ = nullptr;
+      out->invalidateWorld();
       scene_->markStructureDirty();
       return out;
     }
@@ -167,29 +169,45 @@ glm::mat4 Node::localMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-glm::mat4 Node::localToWorld() const {
-  return parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
+void Node::refreshWorld() const {
+  if (parent_) {
+    const WorldPose& up = parent_->world();
+    world_.matrix = up.matrix * localMatrix();
+    world_.rotation = up.rotation * localRotation_;
+    world_.scale = up.scale * localScale_;
+  } else {
+    world_.matrix = localMatrix();
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  }
+  worldDirty_ = false;
+  ++worldStamp_;
+}
+
+void Node::invalidateSubtree() {
+  worldDirty_ = true;
+  for (const auto& c : children_)
+    c->invalidateWorld();
 }
 
 glm::vec3 Node::position() const {
-  return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f))
-                 : localPosition_;
+  return glm::vec3(localToWorld()[3]);
 }
 
 void Node::setPosition(glm::vec3 world) {
-  localPosition_ = parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(world, 1.0f)) : world;
+  setLocalPosition(parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(world, 1.0f)) : world);
 }
 
 glm::quat Node::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  return world().rotation;
 }
 
 void Node::setRotation(glm::quat world) {
-  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+  setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
 glm::vec3 Node::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+  return world().scale;
 }
 
 glm::vec3 Node::transformPoint(glm::vec3 local) const {

@@ -3,6 +3,7 @@
 // everything else holds non-owning pointers that the scene's unload makes meaningless.
 // Transforms are left-handed, y up, z forward; rotations are quaternions.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -54,11 +55,20 @@ class Node {
   glm::vec3 localPosition() const { return localPosition_; }
   glm::quat localRotation() const { return localRotation_; }
   glm::vec3 localScale() const { return localScale_; }
-  void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
-  void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
-  void setLocalScale(glm::vec3 s) { localScale_ = s; }
+  void setLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    invalidateWorld();
+  }
+  void setLocalRotation(glm::quat q) {
+    localRotation_ = glm::normalize(q);
+    invalidateWorld();
+  }
+  void setLocalScale(glm::vec3 s) {
+    localScale_ = s;
+    invalidateWorld();
+  }
   glm::mat4 localMatrix() const;
-  glm::mat4 localToWorld() const;
+  const glm::mat4& localToWorld() const { return world().matrix; }
   glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
   glm::vec3 position() const;
   void setPosition(glm::vec3 world);
@@ -69,6 +79,11 @@ class Node {
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
   glm::vec3 transformPoint(glm::vec3 local) const;
+  // Changes whenever this node's world pose is recomputed: lets callers cache what they derive.
+  std::uint64_t worldStamp() const {
+    world();
+    return worldStamp_;
+  }
   glm::vec3 inverseTransformPoint(glm::vec3 world) const;
 
   // Components --------------------------------------------------------------------------------
@@ -120,6 +135,23 @@ class Node {
   void refreshComponent(Component& c);
   void disableAll();
 
+  // World pose, recomputed on first use after this node or an ancestor moved. A dirty node's
+  // descendants are always dirty too, so invalidation stops at the first dirty node.
+  struct WorldPose {
+    glm::mat4 matrix{1.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1.0f};
+  };
+  const WorldPose& world() const {
+    if (worldDirty_) refreshWorld();
+    return world_;
+  }
+  void refreshWorld() const;
+  void invalidateWorld() {
+    if (!worldDirty_) invalidateSubtree();
+  }
+  void invalidateSubtree();
+
   Scene* scene_;
   std::string name_;
   Node* parent_ = nullptr;
@@ -131,6 +163,9 @@ class Node {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;
+  mutable bool worldDirty_ = true;
+  mutable WorldPose world_;
+  mutable std::uint64_t worldStamp_ = 0;
 };
 
 }  // namespace engine

@@ -12,6 +12,9 @@ class BoxCollider : public Collider {
 
   WorldShape worldShape() const override;
   static void describe(TypeBuilder<BoxCollider>& b);
+
+ protected:
+  glm::vec3 extent() const override { return size; }
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // and its node is active in hierarchy. `center` is in the node's local space; the shape follows the
 // node's world position, rotation and lossy scale.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -18,6 +19,27 @@ class Collider : public Component {
   // Whether ray casts and contacts consider this collider now.
   bool participates() const;
   virtual WorldShape worldShape() const = 0;
+
+  // The world shape with a bounding sphere for quick rejection, recomputed only when the node
+  // moved or the shape's fields changed since the last call.
+  struct Placed {
+    WorldShape shape;
+    glm::vec3 boundCenter{0.0f};
+    float boundRadius = 0.0f;
+  };
+  const Placed& placed() const;
+
+ protected:
+  // The fields besides `center` that size the shape.
+  virtual glm::vec3 extent() const = 0;
+
+ private:
+  mutable Placed placed_;
+  mutable bool placedValid_ = false;
+  mutable std::uint64_t placedStamp_ = 0;
+  mutable const Node* placedNode_ = nullptr;
+  mutable glm::vec3 placedCenter_{0.0f};
+  mutable glm::vec3 placedExtent_{0.0f};
 };
 
 }  // namespace engine

@@ -34,7 +34,14 @@ std::optional<RaycastHit> raycast(Scene& scene, glm::vec3 origin, glm::vec3 dire
   for (Collider* c : scene.findComponents<Collider>()) {
     Node& n = c->node();
     if (!layerIn(n.layer, layerMask) || !c->enabled() || (c->isTrigger && !hitTriggers)) continue;
-    const auto hit = intersectRay(c->worldShape(), origin, direction);
+    const Collider::Placed& placed = c->placed();
+    // Bounding sphere first: most colliders are nowhere near the ray.
+    const glm::vec3 toCenter = placed.boundCenter - origin;
+    const float along = glm::dot(toCenter, direction);
+    const float r2 = placed.boundRadius * placed.boundRadius;
+    if (glm::dot(toCenter, toCenter) - along * along > r2) continue;
+    if (along < 0 && glm::dot(toCenter, toCenter) > r2) continue;
+    const auto hit = intersectRay(placed.shape, origin, direction);
     if (!hit || hit->distance > maxDistance) continue;
     if (best && hit->distance >= best->distance) continue;
     best = RaycastHit{&n, c, origin + hit->distance * direction, hit->normal, hit->distance};

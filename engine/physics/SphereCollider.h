@@ -13,6 +13,9 @@ class SphereCollider : public Collider {
 
   WorldShape worldShape() const override;
   static void describe(TypeBuilder<SphereCollider>& b);
+
+ protected:
+  glm::vec3 extent() const override { return glm::vec3(radius, 0.0f, 0.0f); }
 };
 
 }  // namespace engine

@@ -1,22 +1,13 @@
 #include "engine/physics/TriggerContacts.h"
 
-#include <optional>
-
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
-
-namespace {
-
-bool hasBody(const Node& n) {
-  return n.getComponent<Rigidbody>() != nullptr;
-}
-
-}  // namespace
 
 void TriggerContacts::reset() {
   pairs_.clear();
@@ -34,28 +25,40 @@ void TriggerContacts::watch(Scene& scene) {
 std::vector<TriggerContacts::Pair> TriggerContacts::overlappingPairs(Scene& scene) {
   std::vector<Collider*> colliders = scene.findComponents<Collider>();
   std::erase_if(colliders, [](Collider* c) { return !c->enabled(); });
-  // Shapes are placed only for colliders some candidate pair needs: most pairs lack a body.
-  std::vector<std::optional<WorldShape>> shapes(colliders.size());
-  auto shape = [&](std::size_t i) -> const WorldShape& {
-    if (!shapes[i]) shapes[i] = colliders[i]->worldShape();
-    return *shapes[i];
+  // Every pair needs a body on one side and bodies are few, so only pairs with a bodied collider
+  // are tried.
+  std::vector<const Node*> bodied;
+  for (Rigidbody* rb : scene.findComponents<Rigidbody>(true))
+    bodied.push_back(&rb->node());
+  auto hasBody = [&](const Collider* c) {
+    return std::find(bodied.begin(), bodied.end(), &c->node()) != bodied.end();
   };
-
-  // Looked up once per collider, not once per pair.
   std::vector<char> body(colliders.size());
   for (std::size_t i = 0; i < colliders.size(); ++i)
-    body[i] = hasBody(colliders[i]->node());
+    body[i] = hasBody(colliders[i]);
 
-  std::vector<Pair> out;
+  std::vector<std::pair<std::size_t, std::size_t>> found;
   for (std::size_t i = 0; i < colliders.size(); ++i) {
-    Collider* a = colliders[i];
-    for (std::size_t j = i + 1; j < colliders.size(); ++j) {
+    if (!body[i]) continue;
+    const Collider::Placed& pa = colliders[i]->placed();
+    for (std::size_t j = 0; j < colliders.size(); ++j) {
+      if (j == i || (body[j] && j < i)) continue;  // a pair of two bodies is tried once
+      Collider* a = colliders[i];
       Collider* b = colliders[j];
-      if (!(a->isTrigger || b->isTrigger) || !(body[i] || body[j])) continue;
-      if (&a->node() == &b->node()) continue;
-      if (overlaps(shape(i), shape(j))) out.push_back({a, b});
+      if (!(a->isTrigger || b->isTrigger) || &a->node() == &b->node()) continue;
+      const Collider::Placed& pb = b->placed();
+      const float reach = pa.boundRadius + pb.boundRadius;
+      const glm::vec3 d = pa.boundCenter - pb.boundCenter;
+      if (glm::dot(d, d) > reach * reach) continue;
+      if (overlaps(pa.shape, pb.shape)) found.emplace_back(std::min(i, j), std::max(i, j));
     }
   }
+  // Pairs go out in scene order of their first, then second collider.
+  std::sort(found.begin(), found.end());
+  std::vector<Pair> out;
+  out.reserve(found.size());
+  for (auto [i, j] : found)
+    out.push_back({colliders[i], colliders[j]});
   return out;
 }
 

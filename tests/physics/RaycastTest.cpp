@@ -224,3 +224,22 @@ TEST_F(RaycastTest, DirectionIsNormalisedAndZeroDirectionHitsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shapes are cached between casts: a moved parent or a changed field must show in the next cast.
+TEST_F(RaycastTest, SeesMovesAndResizesAfterAnEarlierCast) {
+  Node& holder = world.node("Holder");
+  BoxCollider& b = box("Box", {0, 0, 5}, &holder);
+  ASSERT_TRUE(castForward());
+  EXPECT_NEAR(castForward()->distance, 4.5f, 1e-4f);
+  holder.setLocalPosition({3, 0, 0});
+  EXPECT_FALSE(castForward());
+  b.size = {7, 1, 1};
+  ASSERT_TRUE(castForward());
+  b.center = {0, 0, -2};
+  ASSERT_TRUE(castForward());
+  EXPECT_NEAR(castForward()->distance, 2.5f, 1e-4f);
+}
+
+}  // namespace
