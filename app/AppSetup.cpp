@@ -59,20 +59,22 @@ bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {
 
   // Clips load on first reference: a scene names only the clips it uses.
   auto& clips = app.get<engine::AudioClips>();
-  assets.setResolver("AudioClip",
-                     [&clips, &app, dir = paths.clipsDir](const std::string& id) -> engine::Asset* {
-                       if (engine::AudioClip* c = clips.find(id)) return c;
-                       if (dir.empty() || id.find("..") != std::string::npos) return nullptr;
-                       const std::string file = dir + "/" + id + ".wav";
-                       if (!std::filesystem::is_regular_file(file)) return nullptr;
-                       engine::AudioClip clip;
-                       std::string error;
-                       if (!clip.loadWav(file, error)) {
-                         app.log.error(error);
-                         return nullptr;
-                       }
-                       return &clips.add(id, std::move(clip));
-                     });
+  assets.setResolver(
+      "AudioClip",
+      [&clips, &app, dir = paths.clipsDir,
+       lengthOnly = paths.clipLengthsOnly](const std::string& id) -> engine::Asset* {
+        if (engine::AudioClip* c = clips.find(id)) return c;
+        if (dir.empty() || id.find("..") != std::string::npos) return nullptr;
+        const std::string file = dir + "/" + id + ".wav";
+        if (!std::filesystem::is_regular_file(file)) return nullptr;
+        engine::AudioClip clip;
+        std::string error;
+        if (!(lengthOnly ? clip.loadWavLength(file, error) : clip.loadWav(file, error))) {
+          app.log.error(error);
+          return nullptr;
+        }
+        return &clips.add(id, std::move(clip));
+      });
 
   auto& wordings = app.state<Wordings>();
   if (!paths.labelsFile.empty() && std::filesystem::exists(paths.labelsFile) &&

@@ -13,6 +13,8 @@ struct AppPaths {
   std::string clipsDir;     // generated (and recorded) clips
   std::string texturesDir;  // pictures referenced by id
   std::string labelsFile;   // label wordings in five languages
+  // Faces without a sound device read clips for their length only.
+  bool clipLengthsOnly = false;
 };
 
 // Where a built tree finds its scenes, clips and pictures.

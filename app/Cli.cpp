@@ -159,9 +159,11 @@ int fail(int code, const std::string& message) {
   return code;
 }
 
-bool prepare(engine::App& app, const Options& o, std::string& error) {
+// Only the window has a sound device; the other faces read clips for their length alone.
+bool prepare(engine::App& app, const Options& o, std::string& error, bool withSound = false) {
   AppPaths paths = defaultPaths();
   if (o.scenes) paths.scenesDir = *o.scenes;
+  paths.clipLengthsOnly = !withSound;
   installHeadTracker(app);
   if (!setUpApp(app, paths, error)) return false;
   for (const auto& [name, value] : o.settings)
@@ -238,14 +240,16 @@ int runScreenshot(const Options& o) {
   ParticipantScript script;
   if (o.script && !loadScript(*o.script, script, error)) return fail(2, error);
   const float dt = static_cast<float>(o.dt ? *o.dt : script.dt ? *script.dt : 1.0 / 60.0);
-  if (!app.scenes().loadNow(*o.scene, &error)) return fail(2, "scene " + std::to_string(*o.scene) + " did not load: " + error);
+  if (!app.scenes().loadNow(*o.scene, &error))
+    return fail(2, "scene " + std::to_string(*o.scene) + " did not load: " + error);
   ScriptRunner runner(app, dt, o.maxSeconds ? *o.maxSeconds : 1800);
   if (o.script) {
     RunResult r = runner.run(script);
     if (r.exitCode != 0) return fail(r.exitCode, r.message);
   }
   // Then on to the requested game time (from the start of the run).
-  while (app.time.time + 1e-9 < *o.at) app.scenes().frame(dt);
+  while (app.time.time + 1e-9 < *o.at)
+    app.scenes().frame(dt);
   if (!renderToPng(app, o.width, o.height, *o.screenshot, error)) return fail(2, error);
   std::printf("wrote %s (%dx%d, scene %d at %.2f s)\n", o.screenshot->c_str(), o.width, o.height,
               app.scenes().currentIndex(), app.time.time);
@@ -256,7 +260,7 @@ int runWindow(const Options& o) {
   engine::App app;
   app.log.addSink(std::make_unique<engine::ConsoleSink>());
   std::string error;
-  if (!prepare(app, o, error)) return fail(2, error);
+  if (!prepare(app, o, error, true)) return fail(2, error);
   app.random.seed(o.seed ? *o.seed : engine::seedFromClock());
   if (!app.scenes().loadNow(0, &error)) return fail(2, "scene 0 did not load: " + error);
   WindowedOptions w;

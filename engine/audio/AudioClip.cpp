@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <numbers>
 #include <optional>
 
@@ -40,26 +40,34 @@ struct WavLayout {
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 
-// Finds the fmt and data chunks; any other chunk is skipped.
-bool scanChunks(const Bytes& b, WavLayout& out, std::string& why) {
+// Finds the fmt and data chunks; any other chunk is skipped. `b` holds the first bytes of a file
+// of `fileSize` bytes (all of it when decoding); with a prefix, scanning stops once both chunks are
+// known, and a layout the prefix cannot settle fails with an empty `why`.
+bool scanChunks(const Bytes& b, std::size_t fileSize, WavLayout& out, std::string& why) {
   if (b.size() < 12 || !tagIs(b, 0, "RIFF") || !tagIs(b, 8, "WAVE")) {
     why = "not a RIFF/WAVE file";
     return false;
   }
+  const bool prefix = b.size() < fileSize;
   std::size_t at = 12;
-  while (at + 8 <= b.size()) {
+  while (at + 8 <= fileSize) {
+    if (prefix && out.fmt && out.data) return true;
+    if (at + 8 > b.size()) return false;
     const std::size_t size = u32(b, at + 4);
     const std::size_t body = at + 8;
-    if (size > b.size() - body) {
+    if (size > fileSize - body) {
       why = "truncated: chunk '" + std::string(b.begin() + at, b.begin() + at + 4) + "' declares " +
-            std::to_string(size) + " bytes, " + std::to_string(b.size() - body) + " present";
+            std::to_string(size) + " bytes, " + std::to_string(fileSize - body) + " present";
       return false;
     }
-    if (tagIs(b, at, "fmt ") && !out.fmt) out.fmt = Chunk{body, size};
+    if (tagIs(b, at, "fmt ") && !out.fmt) {
+      if (body + size > b.size()) return false;
+      out.fmt = Chunk{body, size};
+    }
     if (tagIs(b, at, "data") && !out.data) out.data = Chunk{body, size};
     at = body + size + (size & 1);  // chunks are padded to even sizes
   }
-  if (at < b.size() && at + 8 > b.size() && !out.data) {
+  if (at < fileSize && at + 8 > fileSize && !out.data) {
     why = "truncated: incomplete chunk header";
     return false;
   }
@@ -103,16 +111,24 @@ bool readFormat(const Bytes& b, const Chunk& fmt, Format& f, std::string& why) {
   return false;
 }
 
-bool decodeWav(const Bytes& b, AudioClip& clip, std::string& why) {
-  WavLayout layout;
-  Format f;
-  if (!scanChunks(b, layout, why) || !readFormat(b, *layout.fmt, f, why)) return false;
-  const std::size_t bytesPerSample = static_cast<std::size_t>(f.bits / 8);
-  const std::size_t frameBytes = bytesPerSample * static_cast<std::size_t>(f.channels);
+// The layout and format of a file whose first bytes are `b`; false with `why` on a bad file, false
+// with an empty `why` when the prefix is too short to tell.
+bool readLayout(const Bytes& b, std::size_t fileSize, WavLayout& layout, Format& f,
+                std::string& why) {
+  if (!scanChunks(b, fileSize, layout, why) || !readFormat(b, *layout.fmt, f, why)) return false;
+  const std::size_t frameBytes = static_cast<std::size_t>(f.bits / 8 * f.channels);
   if (layout.data->size % frameBytes != 0) {
     why = "truncated: data chunk ends inside a sample frame";
     return false;
   }
+  return true;
+}
+
+bool decodeWav(const Bytes& b, AudioClip& clip, std::string& why) {
+  WavLayout layout;
+  Format f;
+  if (!readLayout(b, b.size(), layout, f, why)) return false;
+  const std::size_t bytesPerSample = static_cast<std::size_t>(f.bits / 8);
   const std::size_t count = layout.data->size / bytesPerSample;
   std::vector<std::int16_t> samples(count);
   const std::size_t at = layout.data->offset;
@@ -134,9 +150,27 @@ std::size_t framesFor(double seconds, int rate) {
   return static_cast<std::size_t>(std::llround(seconds * rate));
 }
 
+// The first `limit` bytes of a file (all of it when shorter); false when it cannot be read.
+bool readPrefix(const std::string& path, std::size_t limit, Bytes& out, std::size_t& fileSize) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff end = in.tellg();
+  if (end < 0) return false;
+  fileSize = static_cast<std::size_t>(end);
+  out.resize(std::min(fileSize, limit));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  return static_cast<std::size_t>(in.gcount()) == out.size();
+}
+
+std::string openError(const std::string& path) {
+  return "cannot read clip " + path + ": cannot open the file";
+}
+
 }  // namespace
 
 std::size_t AudioClip::frames() const {
+  if (samples.empty()) return lengthOnlyFrames_;
   return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
 }
 
@@ -145,21 +179,46 @@ double AudioClip::length() const {
 }
 
 bool AudioClip::loadWav(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read clip " + path + ": cannot open the file";
+  Bytes bytes;
+  std::size_t size = 0;
+  if (!std::ifstream(path, std::ios::binary)) {
+    error = openError(path);
     return false;
   }
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   AudioClip decoded;
   std::string why;
-  if (in.bad() || !decodeWav(bytes, decoded, why)) {
+  if (!readPrefix(path, SIZE_MAX, bytes, size) || !decodeWav(bytes, decoded, why)) {
     error = "cannot read clip " + path + ": " + (why.empty() ? "read error" : why);
     return false;
   }
   sampleRate = decoded.sampleRate;
   channels = decoded.channels;
   samples = std::move(decoded.samples);
+  lengthOnlyFrames_ = 0;
+  return true;
+}
+
+bool AudioClip::loadWavLength(const std::string& path, std::string& error) {
+  // Generated clips keep their chunks in the first few bytes; anything else is read whole.
+  constexpr std::size_t kPrefix = 4096;
+  Bytes bytes;
+  std::size_t size = 0;
+  if (!readPrefix(path, kPrefix, bytes, size)) {
+    error = openError(path);
+    return false;
+  }
+  WavLayout layout;
+  Format f;
+  std::string why;
+  if (!readLayout(bytes, size, layout, f, why)) {
+    if (why.empty() && bytes.size() < size) return loadWav(path, error);
+    error = "cannot read clip " + path + ": " + (why.empty() ? "read error" : why);
+    return false;
+  }
+  sampleRate = f.rate;
+  channels = f.channels;
+  samples.clear();
+  lengthOnlyFrames_ = layout.data->size / static_cast<std::size_t>(f.bits / 8 * f.channels);
   return true;
 }
 

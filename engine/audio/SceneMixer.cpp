@@ -31,7 +31,7 @@ float sampleAt(const AudioClip& clip, double pos, int channel, bool loop) {
 
 void mixSource(const AudioSource& source, float* out, int frames, int channels, int rate) {
   const AudioClip* clip = source.clip;
-  if (!clip || clip->frames() == 0 || clip->sampleRate <= 0 || rate <= 0 || channels <= 0) return;
+  if (!clip || clip->samples.empty() || clip->sampleRate <= 0 || rate <= 0 || channels <= 0) return;
   const float volume = std::clamp(source.volume, 0.0f, 1.0f);
   if (volume == 0) return;
   const double n = static_cast<double>(clip->frames());

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioLayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SceneMixer.h"
+#include "tests/audio/WavFiles.h"
 #include "tests/support/World.h"
 
 namespace {
@@ -44,6 +45,24 @@ TEST(SceneMixer, SumsPlayingSourcesAtTheirVolumes) {
   f.mixer.mix(out.data(), 64, 2, 8000);
   for (float v : out)
     ASSERT_FLOAT_EQ(v, 0.5f);  // 0.5 * 0.5 + 0.25, in both channels
+}
+
+TEST(SceneMixer, AClipReadForItsLengthOnlyAddsNothing) {
+  MixFixture f;
+  evacvr::test::TempDir dir;
+  using namespace evacvr::test;
+  const std::string path = dir.write(
+      "x.wav", riff({chunk("fmt ", fmtBody(1, 1, 8000, 16)), chunk("data", pcm16({9000, 9000}))}));
+  AudioClip clip;
+  std::string error;
+  ASSERT_TRUE(clip.loadWavLength(path, error)) << error;
+  AudioClip half = constant(16384, 1.0);
+  f.source(clip, 1.0f).play();
+  f.source(half, 1.0f).play();
+  std::vector<float> out(8, 9.0f);
+  f.mixer.mix(out.data(), 8, 1, 8000);
+  for (float v : out)
+    ASSERT_FLOAT_EQ(v, 0.5f);
 }
 
 TEST(SceneMixer, MixesFromThePlayheadWithoutMovingIt) {

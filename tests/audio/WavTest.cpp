@@ -98,6 +98,45 @@ TEST(Wav, ParsesOrRefusesWithAClearMessage) {
   }
 }
 
+// Runs without sound read only the layout: the same files must give the same length or the same
+// refusal, with no sound decoded.
+TEST(Wav, LengthOnlyReadsAgreeWithFullReads) {
+  TempDir dir;
+  std::vector<WavCase> cases = wavCases();
+  // Chunks before the format beyond the first few kilobytes: read whole instead.
+  cases.push_back({"longHeader",
+                   riff({chunk("LIST", Bytes(9000, 7)), chunk("fmt ", fmtBody(1, 1, 8000, 16)),
+                         chunk("data", pcm16({1, 2, 3}))}),
+                   8000,
+                   1,
+                   {1, 2, 3}});
+  for (const WavCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.write(std::string(c.name) + ".wav", c.bytes);
+    AudioClip clip = AudioClip::makeSilent(0.5, 1000);
+    std::string error;
+    const bool ok = clip.loadWavLength(path, error);
+    if (!c.error) {
+      ASSERT_TRUE(ok) << error;
+      EXPECT_EQ(clip.sampleRate, c.rate);
+      EXPECT_EQ(clip.channels, c.channels);
+      EXPECT_EQ(clip.frames(), c.samples.size() / c.channels);
+      EXPECT_DOUBLE_EQ(clip.length(), static_cast<double>(c.samples.size() / c.channels) / c.rate);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      EXPECT_EQ(clip.samples.size(), 500u);
+    }
+  }
+  AudioClip clip;
+  std::string error;
+  ASSERT_TRUE(clip.loadWavLength(dir.write("short.wav", cases[1].bytes), error));
+  EXPECT_TRUE(clip.lengthOnly());
+  EXPECT_TRUE(clip.samples.empty());
+  EXPECT_FALSE(clip.loadWavLength("/nonexistent/x.wav", error));
+  EXPECT_EQ(error, "cannot read clip /nonexistent/x.wav: cannot open the file");
+}
+
 TEST(Wav, MissingFileIsAnError) {
   AudioClip clip;
   std::string error;
