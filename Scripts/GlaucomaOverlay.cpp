@@ -11,20 +11,8 @@
 
 namespace evacvr {
 
-namespace {
-
-engine::Node* mainCamera(const engine::Scene& scene) {
-  engine::Node* found = nullptr;
-  scene.forEachNode([&](engine::Node& n) {
-    if (!found && n.activeInHierarchy() && n.tag == "MainCamera") found = &n;
-  });
-  return found;
-}
-
-}  // namespace
-
 void GlaucomaOverlay::start() {
-  engine::Node* camera = mainCamera(scene());
+  engine::Node* camera = scene().findTagged("MainCamera");
   if (!camera) {
     app().log.error("GlaucomaOverlay: the scene has no active node tagged MainCamera; no overlay");
     return;

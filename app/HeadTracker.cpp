@@ -5,11 +5,7 @@
 namespace evacvr {
 
 engine::Node* mainCamera(engine::Scene& scene) {
-  engine::Node* found = nullptr;
-  scene.forEachNode([&](engine::Node& n) {
-    if (!found && n.activeInHierarchy() && n.tag == "MainCamera") found = &n;
-  });
-  return found;
+  return scene.findTagged("MainCamera");
 }
 
 void installHeadTracker(engine::App& app) {

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/math/Rotation.h"
+#include "engine/net/HttpClient.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiPointer.h"
 #include "engine/vr/GazeInput.h"
@@ -34,9 +35,27 @@ RunResult ScriptRunner::run(const ParticipantScript& script) {
   return {};
 }
 
+// Frames run far faster than real time, so without this an answer that takes a few milliseconds
+// would arrive seconds of game time late and a run's outcome would depend on the machine. A server
+// that keeps the run waiting beyond the patience stops holding frames back.
+void ScriptRunner::awaitNetwork() {
+  constexpr double kPatienceSeconds = 5.0;
+  auto* http = app_.find<engine::HttpClient>();
+  if (!http || http->inFlight() == 0) {
+    networkBusySince_.reset();
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (!networkBusySince_) networkBusySince_ = now;
+  const double waited = std::chrono::duration<double>(now - *networkBusySince_).count();
+  if (waited < kPatienceSeconds && http->waitAll(kPatienceSeconds - waited))
+    networkBusySince_.reset();
+}
+
 void ScriptRunner::frame() {
   if (app_.time.time + 1e-9 >= maxSeconds_)
     throw Stop{{1, stepName_ + ": the run reached maxSeconds (" + seconds(maxSeconds_) + " s)"}};
+  awaitNetwork();
   app_.scenes().frame(dt_);
   if (const auto& e = app_.scenes().lastLoadError()) throw Stop{{2, stepName_ + ": " + *e}};
   if (quitRequested_ && quitRequested_()) throw Stop{{0, "the application quit"}};
@@ -57,10 +76,10 @@ namespace {
 // Nodes a script path names: by full path first, else (for a bare name) by name anywhere.
 std::vector<engine::Node*> matches(engine::Scene& s, const std::string& path) {
   std::vector<engine::Node*> byPath, byName;
-  s.forEachNode([&](engine::Node& n) {
-    if (n.name() == path) byName.push_back(&n);
-    if (n.path() == path) byPath.push_back(&n);
-  });
+  for (engine::Node* n : s.nodes()) {
+    if (n->name() == path) byName.push_back(n);
+    if (n->hasPath(path)) byPath.push_back(n);
+  }
   if (!byPath.empty() || path.find('/') != std::string::npos) return byPath;
   return byName;
 }

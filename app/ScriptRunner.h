@@ -1,7 +1,9 @@
 #pragma once
 // Plays a participant script against a set-up context, one fixed frame at a time.
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ class ScriptRunner {
   };
 
   void frame();
+  void awaitNetwork();
   void runStep(const Step& step, std::size_t number);
   void advanceUntil(const std::function<bool()>& done, double timeout, const std::string& what);
   engine::Node& resolve(const std::string& path, const std::string& what);
@@ -58,6 +61,8 @@ class ScriptRunner {
   std::string stepName_;
   LogWatch* watch_ = nullptr;
   std::function<bool()> quitRequested_;
+  // Since when (real time) HTTP requests have been in flight without a pause.
+  std::optional<std::chrono::steady_clock::time_point> networkBusySince_;
 };
 
 }  // namespace evacvr

@@ -80,6 +80,20 @@ std::string Node::path() const {
   return up.empty() ? name_ : up + "/" + name_;
 }
 
+bool Node::hasPath(std::string_view p) const {
+  const Node* at = this;
+  while (at->parent_) {
+    const std::string& name = at->name_;
+    if (!p.ends_with(name)) return false;
+    p.remove_suffix(name.size());
+    at = at->parent_;
+    if (!at->parent_) break;
+    if (!p.ends_with('/')) return false;
+    p.remove_suffix(1);
+  }
+  return p.empty();
+}
+
 Node* Node::find(std::string_view relativePath) const {
   const Node* at = this;
   while (!relativePath.empty()) {

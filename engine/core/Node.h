@@ -43,6 +43,8 @@ class Node {
   bool isDescendantOf(const Node& other) const;
   // Path from the scene root, names joined by "/".
   std::string path() const;
+  // Whether path() is `p`, without building it.
+  bool hasPath(std::string_view p) const;
   // Descendant by relative path ("Head/Reticle"); nullptr when missing.
   Node* find(std::string_view relativePath) const;
 

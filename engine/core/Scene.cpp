@@ -45,10 +45,25 @@ void Scene::forEachNode(const std::function<void(Node&)>& fn) const {
 
 std::vector<Node*> Scene::findAllNamed(std::string_view name) const {
   std::vector<Node*> out;
-  forEachNode([&](Node& n) {
-    if (n.name() == name) out.push_back(&n);
-  });
+  for (Node* n : nodes())
+    if (n->name() == name) out.push_back(n);
   return out;
+}
+
+const std::vector<Node*>& Scene::nodes() const {
+  if (!nodeCacheVersion_.filled || nodeCacheVersion_.version != structureVersion_) {
+    nodeCache_.clear();
+    forEachNode([&](Node& n) { nodeCache_.push_back(&n); });
+    nodeCacheVersion_.version = structureVersion_;
+    nodeCacheVersion_.filled = true;
+  }
+  return nodeCache_;
+}
+
+Node* Scene::findTagged(std::string_view tag) const {
+  for (Node* n : nodes())
+    if (n->tag == tag && n->activeInHierarchy()) return n;
+  return nullptr;
 }
 
 void Scene::goLive() {

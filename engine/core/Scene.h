@@ -37,6 +37,11 @@ class Scene {
   Node* find(std::string_view path) const;
   // Every node with exactly this name, in scene order.
   std::vector<Node*> findAllNamed(std::string_view name) const;
+  // Every node but the root in scene order, kept until the tree changes: cheap to walk every
+  // frame, but the tree must not change while walking it.
+  const std::vector<Node*>& nodes() const;
+  // First node active in hierarchy with this tag, in scene order.
+  Node* findTagged(std::string_view tag) const;
   // Walks every node depth-first in scene order.
   void forEachNode(const std::function<void(Node&)>& fn) const;
 
@@ -113,6 +118,8 @@ class Scene {
     std::vector<Component*> items;
   };
   mutable std::unordered_map<std::type_index, TypeEntry> typeCache_;
+  mutable TypeEntry nodeCacheVersion_;
+  mutable std::vector<Node*> nodeCache_;
   std::uint64_t structureVersion_ = 0;
 
   static bool walkUntil(Node& n, const std::function<bool(Node&)>& fn);
