@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +52,13 @@ class Scene {
       if (includeInactive || c->node().activeInHierarchy()) return cast<T>(c);
     return nullptr;
   }
+  // Calls fn(T&) for every T active in hierarchy, in scene order, without a copy: fn must not
+  // change the tree.
+  template <class T, class F>
+  void eachComponent(F&& fn) const {
+    for (Component* c : componentsOf<T>())
+      if (c->node().activeInHierarchy()) fn(*cast<T>(c));
+  }
   // Every T in scene order (active in hierarchy only unless asked). A copy: callers may change
   // the scene while they walk it.
   template <class T>
@@ -93,7 +100,9 @@ class Scene {
   // tree changes, so per-frame searches cost one pass over that type only.
   template <class T>
   const std::vector<Component*>& componentsOf() const {
-    auto& entry = typeCache_[std::type_index(typeid(T))];
+    // Keyed by the type_info's address: hashing a type_index hashes the type's name, and a type
+    // with two type_info objects merely gets two (equally correct) entries.
+    auto& entry = typeCache_[&typeid(T)];
     if (entry.version != structureVersion_ || !entry.filled) {
       entry.items.clear();
       forEachNode([&](Node& n) {
@@ -117,7 +126,7 @@ class Scene {
     bool filled = false;
     std::vector<Component*> items;
   };
-  mutable std::unordered_map<std::type_index, TypeEntry> typeCache_;
+  mutable std::unordered_map<const std::type_info*, TypeEntry> typeCache_;
   mutable TypeEntry nodeCacheVersion_;
   mutable std::vector<Node*> nodeCache_;
   std::uint64_t structureVersion_ = 0;

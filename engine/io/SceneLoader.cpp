@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 #include "engine/io/JsonValues.h"
 #include "engine/math/Rotation.h"
@@ -47,10 +48,14 @@ struct Build {
 }
 
 json readJsonFile(const std::string& path) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) fail(path, "", "", "", "cannot open file");
+  // Parsing from memory is several times faster than from the stream.
+  std::stringstream text;
+  text << in.rdbuf();
+  if (in.bad()) fail(path, "", "", "", "cannot read file");
   try {
-    return json::parse(in);
+    return json::parse(text.view());
   } catch (const json::parse_error& e) {
     fail(path, "", "", "", std::string("invalid JSON: ") + e.what());
   }
@@ -258,7 +263,8 @@ void setRef(const FieldCtx& c, const json& v) {
   if (!c.f.isArray) return assignOne(v);
   if (!v.is_array()) c.bad("expected a list of references");
   c.f.clearArray(*c.pc.component);
-  for (const auto& e : v) assignOne(e);
+  for (const auto& e : v)
+    assignOne(e);
 }
 
 void setField(const FieldCtx& c, const json& v) {

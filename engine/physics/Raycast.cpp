@@ -31,21 +31,22 @@ std::optional<RaycastHit> raycast(Scene& scene, glm::vec3 origin, glm::vec3 dire
   const bool hitTriggers = !settings || settings->queriesHitTriggers;
 
   std::optional<RaycastHit> best;
-  for (Collider* c : scene.findComponents<Collider>()) {
+  scene.eachComponent<Collider>([&](Collider& collider) {
+    Collider* c = &collider;
     Node& n = c->node();
-    if (!layerIn(n.layer, layerMask) || !c->enabled() || (c->isTrigger && !hitTriggers)) continue;
+    if (!layerIn(n.layer, layerMask) || !c->enabled() || (c->isTrigger && !hitTriggers)) return;
     const Collider::Placed& placed = c->placed();
     // Bounding sphere first: most colliders are nowhere near the ray.
     const glm::vec3 toCenter = placed.boundCenter - origin;
     const float along = glm::dot(toCenter, direction);
     const float r2 = placed.boundRadius * placed.boundRadius;
-    if (glm::dot(toCenter, toCenter) - along * along > r2) continue;
-    if (along < 0 && glm::dot(toCenter, toCenter) > r2) continue;
+    if (glm::dot(toCenter, toCenter) - along * along > r2) return;
+    if (along < 0 && glm::dot(toCenter, toCenter) > r2) return;
     const auto hit = intersectRay(placed.shape, origin, direction);
-    if (!hit || hit->distance > maxDistance) continue;
-    if (best && hit->distance >= best->distance) continue;
+    if (!hit || hit->distance > maxDistance) return;
+    if (best && hit->distance >= best->distance) return;
     best = RaycastHit{&n, c, origin + hit->distance * direction, hit->normal, hit->distance};
-  }
+  });
   return best;
 }
 
