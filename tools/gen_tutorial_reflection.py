@@ -115,7 +115,7 @@ def arrival_volume(name, at):
         {"type": "BoxCollider", "size": [1.4, 3, 1.4], "isTrigger": True}])
 
 
-# The skip control floats above the line of sight at the heading's centre, trailing turns of the
+# The skip control floats ahead on the heading and above the line of sight, trailing turns of the
 # head: high enough that looking at the floor spots never reaches it, low enough to look up to.
 SKIP_DISTANCE, SKIP_ABOVE = 1.6, 0.45
 
