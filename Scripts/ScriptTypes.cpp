@@ -1,6 +1,7 @@
 #include "Scripts/ScriptTypes.h"
 
 #include "HandController/ControllerHandsManager.h"
+#include "HandController/HandPose.h"
 #include "MY MIRROR/MyMirror.h"
 #include "Models/Characters/Player Avatars/Animations/AvatarAnimation.h"
 #include "Scripts/ApplicationControl.h"
@@ -58,6 +59,7 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<AvatarAnimation>("AvatarAnimation");
   r.add<XButton>("XButton");
   r.add<ControllerHandsManager>("ControllerHandsManager");
+  r.add<HandPose>("HandPose");
   r.add<GoogleFormSender>("GoogleFormSender");
   r.add<GoogleSheetWriter>("GoogleSheetWriter");
   r.add<TestInternet>("TestInternet");

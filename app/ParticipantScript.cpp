@@ -1,5 +1,6 @@
 #include "app/ParticipantScript.h"
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -71,6 +72,15 @@ Step parseViewer(const json& v) {
   return ViewerStep{it->second};
 }
 
+Step parsePress(const json& p) {
+  const char* shape = "press takes {\"action\": NAME, \"value\": 0..1}";
+  if (!p.is_object() || p.size() != 2 || !p.contains("action") || !p.contains("value"))
+    throw Bad{shape};
+  const json& v = p["value"];
+  if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 1) throw Bad{shape};
+  return PressStep{text(p["action"], "press action"), v.get<float>()};
+}
+
 Step parseStep(const json& s) {
   if (!s.is_object() || s.empty()) throw Bad{"a step is an object"};
   const std::string kind = s.begin().key();
@@ -114,6 +124,7 @@ Step parseStep(const json& s) {
                     text(c.value("operation", json()), "call operation")};
   }
   if (s.contains("viewer")) return only({"viewer"}), parseViewer(s["viewer"]);
+  if (s.contains("press")) return only({"press"}), parsePress(s["press"]);
   throw Bad{"unknown step \"" + kind + "\""};
 }
 
@@ -194,6 +205,11 @@ std::string describe(const Step& step, std::size_t n) {
       return "call " + s.node + " " + s.component + "." + s.operation;
     }
     std::string operator()(const ViewerStep&) const { return "viewer"; }
+    std::string operator()(const PressStep& s) const {
+      char value[16];
+      std::snprintf(value, sizeof value, "%g", s.value);
+      return "press " + s.action + " " + value;
+    }
   };
   return "step " + std::to_string(n) + " (" + std::visit(V{}, step) + ")";
 }

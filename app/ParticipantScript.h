@@ -43,9 +43,14 @@ struct CallStep {
 struct ViewerStep {
   enum class Button { Gear, Close, NewParams } button;
 };
+// A controller control moved to `value` (0..1) on the named input action; 0 lets it go.
+struct PressStep {
+  std::string action;
+  float value;
+};
 
 using Step = std::variant<WaitStep, FramesStep, UntilStep, LookStep, ClickStep, TapStep, HoverStep,
-                          TypeStep, CallStep, ViewerStep>;
+                          TypeStep, CallStep, ViewerStep, PressStep>;
 
 struct ParticipantScript {
   std::optional<double> dt;

@@ -5,6 +5,7 @@
 #include "app/HeadTracker.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/InputActions.h"
 #include "engine/math/Rotation.h"
 #include "engine/net/HttpClient.h"
 #include "engine/ui/InputField.h"
@@ -225,6 +226,18 @@ void ScriptRunner::perform(const ViewerStep& s) {
       vr->provideNewParameters();
       break;
   }
+  frame();
+}
+
+void ScriptRunner::perform(const PressStep& s) {
+  // Only actions something has asked for exist; any other name is a typo that would do nothing.
+  engine::InputAction* action = app_.get<engine::InputActions>().find(s.action);
+  if (!action) throw Stop{{1, stepName_ + ": no input action \"" + s.action + "\" in this run"}};
+  // As the controller reports it: a value above 0 moves the control, 0 lets it go.
+  if (s.value > 0)
+    action->perform(s.value);
+  else
+    action->cancel(0);
   frame();
 }
 

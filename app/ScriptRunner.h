@@ -52,6 +52,7 @@ class ScriptRunner {
   void perform(const TypeStep& s);
   void perform(const CallStep& s);
   void perform(const ViewerStep& s);
+  void perform(const PressStep& s);
   // Moves the pointer onto `target` (UI: the screen pointer; else the gaze) and touches it.
   void pointAt(engine::Node& target, bool touch);
 

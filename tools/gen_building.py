@@ -8,8 +8,9 @@ Outputs:
   scenes/prefabs/building.json   the floor itself (floors, walls, doors, furniture, signs, ceiling
                                  lights, the plan on the corridor wall), shared by scenes 2 and 3
   scenes/evacuation.json         scene 2: the rig, the participant's body with the scenario
-                                 controller, trigger volumes, gaze-teleport spots, info points,
-                                 the plan, arrow, fires, alarm, fade image and vision overlays
+                                 controller, the avatar and hands (tools/scene_body.py), trigger
+                                 volumes, gaze-teleport spots, info points, the plan, arrow,
+                                 fires, alarm, fade image and vision overlays
   scenes/materials.json          every material the two files use
 
 Pictures come from tools/gen_pictures.py (run it after changing the walls: the plan is drawn
@@ -203,7 +204,7 @@ MATERIALS = {
     "fire.embers": {"color": [0.12, 0.06, 0.04, 1]},
     "smoke": {"color": [0.35, 0.35, 0.36, 0.45], "shading": "Transparent"},
     "smoke.thin": {"color": [0.45, 0.45, 0.46, 0.3], "shading": "Transparent"},
-    "avatar": {"color": [0.25, 0.3, 0.4, 1]},
+    "hand": {"color": [0.86, 0.67, 0.54, 1]},
     "alarm": {"color": [0.85, 0.1, 0.1, 1], "shading": "Unlit", "emission": 0.6},
     # The tutorial room's mirror shows what its camera draws (scene 1).
     "mirror": {"color": [1, 1, 1, 1], "shading": "Unlit", "renderTexture": [512, 512]},
@@ -682,11 +683,13 @@ def body():
         {"type": "AudioSource", "loop": False},
         manager,
     ])
-    figure = [
-        node("Torso", [0, 1.15, 0], None, [0.38, 0.3, 0.24], [mesh("avatar", "Cylinder")]),
-        node("Legs", [0, 0.45, 0], None, [0.3, 0.42, 0.2], [mesh("avatar", "Cylinder")]),
-    ]
-    return node("avatar", components=[{"type": "Animator"}], children=[game_manager] + figure)
+    # The figure follows the head on its own child node, so the body (and its contacts with the
+    # trigger volumes) stays at the rig's centre whichever way the participant looks; the time-out
+    # moves `avatar` with both.
+    import scene_body
+    figure = scene_body.follower("AvatarFigure", "@Head", "@avatar")
+    return node("avatar", layer=IGNORE_RAYCAST, components=[{"type": "Animator"}],
+                children=[game_manager, figure])
 
 
 def evacuation_scene():

@@ -6,20 +6,25 @@
 
 Outputs:
   scenes/tutorial.json    a quiet practice room: the rig, the body carrying the spoken tutorial,
-                          the avatar and a mirror to see it in, the two spots and their volumes
+                          the avatar with its hands and a mirror to see it in, the two spots and
+                          their volumes, and the floating control that skips the tutorial
   scenes/reflection.json  the office floor of scene 2 (the same prefab), the three routes the rig
                           rides along the correct way out, the sign and floor lights it brings up,
-                          the disorder overlays and the fade image under the head camera
+                          the disorder overlays and the fade image under the head camera, the
+                          avatar with its hands
+
+The avatar and the hands come from tools/scene_body.py, shared with scene 2.
 
 Materials come from tools/gen_building.py (scenes/materials.json is written there).
 """
 
-import json
+import math
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import gen_building as b  # noqa: E402  the shared building blocks and tables
+import scene_body  # noqa: E402  the avatar, its view anchor and the hands
 
 SCENES = b.SCENES
 IGNORE_RAYCAST = b.IGNORE_RAYCAST
@@ -98,29 +103,6 @@ def room():
     ])
 
 
-def avatar_figure():
-    """A plain figure below and behind the eyes: seen when looking down and in the mirror. Legs
-    and arms hang from pivots at the hips and shoulders, which WalkCycle swings."""
-    def part(name, pos, scale, kind, material):
-        return node(name, pos, None, scale, [mesh(material, kind)])
-
-    def leg(side, x):
-        return node(f"Hip{side}", [x, 0.76, 0], children=[
-            part(f"Leg{side}", [0, -0.38, 0], [0.13, 0.38, 0.13], "Cylinder", "chair"),
-            part(f"Foot{side}", [0, -0.72, 0.08], [0.11, 0.08, 0.26], "Cube", "skirting")])
-
-    def arm(side, x):
-        return node(f"Shoulder{side}", [x, 1.26, 0], children=[
-            part(f"Arm{side}", [0, -0.24, 0], [0.09, 0.28, 0.09], "Cylinder", "door.locked")])
-
-    return [
-        part("Torso", [0, 1.05, 0], [0.38, 0.25, 0.22], "Cylinder", "door.locked"),
-        part("Hips", [0, 0.78, 0], [0.34, 0.05, 0.2], "Cylinder", "skirting"),
-        leg("L", -0.1), leg("R", 0.1), arm("L", -0.25), arm("R", 0.25),
-        part("HeadBall", [0, 1.52, -0.02], [0.22, 0.25, 0.22], "Sphere", "desk"),
-    ]
-
-
 def tutorial_point(name, at):
     return node(name, [at[0], 0.02, at[1]], None, [0.7, 0.015, 0.7], active=False, components=[
         mesh("spot.idle", "Cylinder"),
@@ -133,9 +115,15 @@ def arrival_volume(name, at):
         {"type": "BoxCollider", "size": [1.4, 3, 1.4], "isTrigger": True}])
 
 
+# The skip control floats ahead on the heading and above the line of sight, trailing turns of the
+# head: high enough that looking at the floor spots never reaches it, low enough to look up to.
+SKIP_DISTANCE, SKIP_ABOVE = 1.6, 0.45
+
+
 def skip_control():
     """Leaves the tutorial early: resting the gaze on it reopens the menu at its scenarios. It
-    hangs on the side wall, out of the way of the lesson, where a look finds it."""
+    trails the avatar's ViewAnchor (the heading, not the view centre), so raising the gaze to it
+    holds it still while the dwell runs."""
     label = node("SkipTutorial_Label", [0, 0, -0.04], None, [0.004] * 3, components=[
         {"type": "Canvas", "renderMode": "WorldSpace", "sortingOrder": 10, "size": [200, 50, 0]}],
         children=[node("SkipTutorial_Text", components=[
@@ -145,10 +133,15 @@ def skip_control():
              "alignment": "MiddleCenter", "color": [1, 1, 1, 1], "raycastTarget": False},
             {"type": "MultilanguageText", "label": "tutorial.skip"}])])
     panel = node("SkipTutorial_Panel", None, None, [0.8, 0.2, 0.04], [mesh("spot.idle")])
-    # Turned to face into the wall: a canvas reads from its -z side, which then faces the room.
-    return node("SkipTutorial", [ROOM[0] + 0.1, 1.45, 3.0], [0, -90, 0], components=[
+    # Placed where XButton puts it for the starting heading, facing away from the eyes (a canvas
+    # reads from its -z side), so it does not sweep across the view in the first frames.
+    eye = scene_body.EYE_HEIGHT
+    pitch = -math.degrees(math.atan2(SKIP_ABOVE, SKIP_DISTANCE))
+    return node("SkipTutorial", [0, eye + SKIP_ABOVE, SKIP_DISTANCE], [pitch, 0, 0], components=[
         {"type": "BoxCollider", "size": [0.8, 0.2, 0.06]},
-        {"type": "Buttons"}], children=[panel, label])
+        {"type": "Buttons"},
+        {"type": "XButton", "playerCamera": "@ViewAnchor", "distance": SKIP_DISTANCE,
+         "heightOffset": SKIP_ABOVE}], children=[panel, label])
 
 
 def tutorial_scene():
@@ -162,12 +155,7 @@ def tutorial_scene():
         {"type": "BoxCollider", "size": [0.5, 1.8, 0.5], "isTrigger": True},
         {"type": "Rigidbody", "isKinematic": True},
         voice_source(), tutorial])
-    avatar = node("avatar", layer=IGNORE_RAYCAST, components=[
-        {"type": "Animator"},
-        {"type": "AvatarRotate", "cameraTransform": "@Head", "followDistance": 0.15},
-        {"type": "WalkCycle", "animator": "@avatar", "limbsA": ["@HipL", "@ShoulderR"],
-         "limbsB": ["@HipR", "@ShoulderL"]}],
-        children=avatar_figure())
+    avatar = scene_body.follower("avatar", "@Head", None)
     rig = node("Rig", [0, 0, 0], [0, 0, 0], children=[head, body, avatar])
     nodes = [
         room(), rig,
@@ -268,7 +256,8 @@ def reflection_scene():
             "diab": "@Scenario_Diabetic", "mac": "@Scenario_Macular",
             "focus": "@Scenario_BlurDiabetic", "blackImage": "@blackImage", "fadeDuration": 2}
     rig = node("Rig", [b.SPAWN[0], 0, b.SPAWN[1]], [0, 0, 0],
-               components=[voice_source(), walk], children=[reflection_head()])
+               components=[voice_source(), walk],
+               children=[reflection_head(), scene_body.follower("avatar", "@Head", None)])
     nodes = [
         {"prefab": "prefabs/building.json", "name": "Building"},
         rig,

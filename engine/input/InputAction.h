@@ -24,10 +24,10 @@ class InputAction {
   void disable();
 
   [[nodiscard]] Connection subscribePerformed(Handler fn) {
-    return performed_.subscribe(std::move(fn));
+    return performed_.connect(std::move(fn));
   }
   [[nodiscard]] Connection subscribeCancelled(Handler fn) {
-    return cancelled_.subscribe(std::move(fn));
+    return cancelled_.connect(std::move(fn));
   }
 
   // The control moved (performed) or was released (cancelled). Ignored while disabled.

@@ -16,12 +16,13 @@ TEST(ParticipantScript, ParsesEveryStepKind) {
       {"look": "Arrow3"}, {"look": {"yaw": 90, "pitch": -70}}, {"look": "sky"},
       {"click": true}, {"tap": "Start"}, {"hover": "Q1A1"}, {"type": {"into": "userID", "text": "Νίκος 7"}},
       {"call": {"node": "MainMenu", "component": "MainMenu", "operation": "Scenario1"}},
-      {"viewer": "gear"}, {"viewer": "close"}, {"viewer": "newParams"}]})",
+      {"viewer": "gear"}, {"viewer": "close"}, {"viewer": "newParams"},
+      {"press": {"action": "RightTrigger", "value": 0.5}}, {"press": {"action": "LeftGrip", "value": 0}}]})",
                           s, error))
       << error;
   EXPECT_DOUBLE_EQ(*s.dt, 0.02);
   EXPECT_EQ(*s.seed, 7u);
-  ASSERT_EQ(s.steps.size(), 16u);
+  ASSERT_EQ(s.steps.size(), 18u);
   EXPECT_DOUBLE_EQ(std::get<WaitStep>(s.steps[0]).seconds, 1.5);
   const auto& until = std::get<UntilStep>(s.steps[2]);
   EXPECT_EQ(until.kind, UntilStep::Kind::Scene);
@@ -34,10 +35,15 @@ TEST(ParticipantScript, ParsesEveryStepKind) {
   EXPECT_EQ(std::get<TypeStep>(s.steps[11]).text, "Νίκος 7");
   EXPECT_EQ(std::get<CallStep>(s.steps[12]).operation, "Scenario1");
   EXPECT_EQ(std::get<ViewerStep>(s.steps[15]).button, ViewerStep::Button::NewParams);
+  EXPECT_EQ(std::get<PressStep>(s.steps[16]).action, "RightTrigger");
+  EXPECT_FLOAT_EQ(std::get<PressStep>(s.steps[16]).value, 0.5f);
+  EXPECT_FLOAT_EQ(std::get<PressStep>(s.steps[17]).value, 0.0f);
   EXPECT_EQ(describe(s.steps[2], 3), "step 3 (until scene 2)");
+  EXPECT_EQ(describe(s.steps[16], 17), "step 17 (press RightTrigger 0.5)");
 }
 
 TEST(ParticipantScript, BadScriptsNameTheStep) {
+  const char* const kPressShape = "step 1: press takes {\"action\": NAME, \"value\": 0..1}";
   struct Case {
     const char* text;
     const char* error;
@@ -58,6 +64,12 @@ TEST(ParticipantScript, BadScriptsNameTheStep) {
       {R"({"steps": [{"call": {"node": "A", "component": "B"}}]})",
        "step 1: call operation must be a non-empty text"},
       {R"({"steps": [{"wait": 1, "frames": 2}]})", "step 1: unexpected key \"frames\""},
+      {R"({"steps": [{"press": {"action": "RightTrigger", "value": 1.5}}]})", kPressShape},
+      {R"({"steps": [{"press": {"action": "RightTrigger", "value": -0.1}}]})", kPressShape},
+      {R"({"steps": [{"press": {"action": "RightTrigger"}}]})", kPressShape},
+      {R"({"steps": [{"press": {"action": "RightTrigger", "value": "half"}}]})", kPressShape},
+      {R"({"steps": [{"press": {"action": "", "value": 1}}]})",
+       "step 1: press action must be a non-empty text"},
   };
   for (const auto& c : cases) {
     ParticipantScript s;

@@ -8,19 +8,23 @@
 #include <sstream>
 
 #include "MY MIRROR/MyMirror.h"
+#include "Scripts/Buttons.h"
 #include "Scripts/Follow_Points.h"
 #include "Scripts/Record.h"
 #include "Scripts/Tutorial.h"
 #include "Scripts/TutorialPoints.h"
+#include "Scripts/XButton.h"
 #include "app/AppSetup.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/math/Rotation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Raycast.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Image.h"
+#include "engine/vr/GazePointer.h"
 #include "tests/support/Process.h"
 #include "tests/support/ScriptRun.h"
 #include "tests/support/World.h"
@@ -120,6 +124,58 @@ TEST(TutorialScene, ReferencesSpotsAndMirrorAreWired) {
   EXPECT_GT(glm::dot(mirror->mirrorCamera->node().forward(), glm::normalize(toRig)), 0.9f);
 }
 
+// The skip control trails the heading, not the view centre: looking at the floor spots never
+// reaches it, and raising the gaze to it holds it still for the dwell.
+TEST(TutorialScene, TheSkipControlTrailsTheHeadingAboveTheLineOfSight) {
+  SceneWorld w(kTutorial);
+  engine::Node& head = w.named("Head");
+  engine::Node& skip = w.named("SkipTutorial");
+  auto* trail = skip.getComponent<evacvr::XButton>();
+  ASSERT_TRUE(trail && skip.getComponent<evacvr::Buttons>());
+  EXPECT_EQ(trail->playerCamera, &w.named("ViewAnchor"));
+  auto* pointer = head.getComponent<engine::GazePointer>();
+  ASSERT_TRUE(pointer);
+  auto lookAt = [&](glm::vec3 at) {
+    head.setRotation(engine::math::lookRotation(at - head.position()));
+  };
+  // Where it settles: ahead on the heading, above the eyes, whatever the pitch of the look.
+  auto expectSettledAbove = [&](glm::vec3 towards, const std::string& what) {
+    glm::vec3 ahead = towards - head.position();
+    ahead.y = 0;
+    const glm::vec3 want = head.position() + glm::normalize(ahead) * trail->distance +
+                           glm::vec3(0, trail->heightOffset, 0);
+    EXPECT_LT(glm::distance(skip.position(), want), 0.02f) << what;
+    EXPECT_GT(skip.position().y - head.position().y, 0.3f) << what << ": not above the eyes";
+  };
+  EXPECT_LT(glm::distance(skip.position(), trail->target()), 1e-3f) << "authored off its place";
+
+  // The lesson's looks: each spot, and the floor all around.
+  std::vector<std::pair<std::string, glm::vec3>> looks = {{"point1", w.named("point1").position()},
+                                                          {"point2", w.named("point2").position()}};
+  for (int yaw = 0; yaw < 360; yaw += 45) {
+    const float r = glm::radians(static_cast<float>(yaw));
+    looks.emplace_back("floor at yaw " + std::to_string(yaw),
+                       head.position() + glm::vec3(std::sin(r) * 2.5f, -1.6f, std::cos(r) * 2.5f));
+  }
+  for (const auto& [what, at] : looks) {
+    lookAt(at);
+    for (int i = 0; i < 90; ++i) {  // 1.5 s: turning, and the control trailing after
+      w.frames(1);
+      ASSERT_NE(pointer->currentObject(), &skip) << "looking at " << what;
+    }
+    expectSettledAbove(at, what);
+  }
+
+  // Looking up at it: it stays where it is, under the gaze, while the dwell runs.
+  lookAt(skip.position());
+  w.frames(1);
+  const glm::vec3 held = skip.position();
+  EXPECT_EQ(pointer->currentObject(), &skip);
+  w.runFor(1);
+  EXPECT_LT(glm::distance(skip.position(), held), 1e-3f);
+  EXPECT_EQ(pointer->currentObject(), &skip);
+}
+
 TEST(TutorialScene, EveryStepHasItsClipInEachLanguage) {
   SceneWorld w(kTutorial);
   auto& t = *w.named("Tutorial").getComponent<evacvr::Tutorial>();
@@ -215,7 +271,9 @@ TEST(ReflectionScene, RoutesRunInsideTheBuildingWithoutCrossingAWall) {
 
 using evacvr::test::ScriptRun;
 
-ScriptRun play(const std::string& script) { return evacvr::test::playScript(script); }
+ScriptRun play(const std::string& script) {
+  return evacvr::test::playScript(script);
+}
 
 TEST(TutorialScripts, GazingAtBothSpotsLeadsIntoTheScenario) {
   ScriptRun run = play("tutorial.json");
