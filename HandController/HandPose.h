@@ -28,7 +28,10 @@ class HandPose : public engine::Component {
   static void describe(engine::TypeBuilder<HandPose>& b);
 
  private:
-  void bend(const std::vector<engine::Node*>& fingers, float value) const;
+  // Bends only when the angle changed: a hand at rest costs nothing per frame.
+  void bend(const std::vector<engine::Node*>& fingers, float value, float& applied) const;
+  float triggerApplied_ = -1;
+  float gripApplied_ = -1;
 };
 
 }  // namespace evacvr

@@ -54,6 +54,7 @@ bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {
 
   auto& assets = app.state<engine::AssetCatalogue>();
   assets.setTextureDir(paths.texturesDir);
+  assets.setTextureSizesOnly(paths.pictureSizesOnly);
   const std::string materials = paths.scenesDir + "/materials.json";
   if (std::filesystem::exists(materials) && !assets.loadMaterials(materials, error)) return false;
 

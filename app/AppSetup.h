@@ -15,6 +15,8 @@ struct AppPaths {
   std::string labelsFile;   // label wordings in five languages
   // Faces without a sound device read clips for their length only.
   bool clipLengthsOnly = false;
+  // Faces that never draw read pictures for their size only.
+  bool pictureSizesOnly = false;
 };
 
 // Where a built tree finds its scenes, clips and pictures.

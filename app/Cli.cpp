@@ -159,11 +159,18 @@ int fail(int code, const std::string& message) {
   return code;
 }
 
-// Only the window has a sound device; the other faces read clips for their length alone.
-bool prepare(engine::App& app, const Options& o, std::string& error, bool withSound = false) {
+// Only the window has a sound device, and only the window and the screenshot draw; the other
+// faces read clips for their length and pictures for their size alone.
+struct Needs {
+  bool sound = false;
+  bool drawing = false;
+};
+
+bool prepare(engine::App& app, const Options& o, std::string& error, Needs needs = {}) {
   AppPaths paths = defaultPaths();
   if (o.scenes) paths.scenesDir = *o.scenes;
-  paths.clipLengthsOnly = !withSound;
+  paths.clipLengthsOnly = !needs.sound;
+  paths.pictureSizesOnly = !needs.drawing;
   installHeadTracker(app);
   if (!setUpApp(app, paths, error)) return false;
   for (const auto& [name, value] : o.settings)
@@ -231,7 +238,7 @@ int runScreenshot(const Options& o) {
   engine::App app;
   app.log.addSink(std::make_unique<engine::ConsoleSink>());
   std::string error;
-  if (!prepare(app, o, error)) return fail(2, error);
+  if (!prepare(app, o, error, {.drawing = true})) return fail(2, error);
   app.random.seed(o.seed ? *o.seed : 1);
   engine::gl::installCanvasUi(app);
   auto& screen = app.state<engine::Screen>();
@@ -260,7 +267,7 @@ int runWindow(const Options& o) {
   engine::App app;
   app.log.addSink(std::make_unique<engine::ConsoleSink>());
   std::string error;
-  if (!prepare(app, o, error, true)) return fail(2, error);
+  if (!prepare(app, o, error, {.sound = true, .drawing = true})) return fail(2, error);
   app.random.seed(o.seed ? *o.seed : engine::seedFromClock());
   if (!app.scenes().loadNow(0, &error)) return fail(2, "scene 0 did not load: " + error);
   WindowedOptions w;

@@ -65,9 +65,14 @@ class App {
   }
   template <class T>
   T* find() {
-    auto it = index_.find(std::type_index(typeid(T)));
-    return it == index_.end() ? nullptr
-                              : &static_cast<Holder<T>*>(services_[it->second].get())->value;
+    const std::type_info* type = &typeid(T);
+    auto known = byAddress_.find(type);
+    if (known == byAddress_.end()) {
+      auto it = index_.find(std::type_index(*type));
+      if (it == index_.end()) return nullptr;
+      known = byAddress_.emplace(type, it->second).first;
+    }
+    return &static_cast<Holder<T>*>(services_[known->second].get())->value;
   }
   template <class T>
   T& get() {
@@ -95,6 +100,8 @@ class App {
   // Scenes go before services: components may still talk to services while unloading.
   std::vector<std::unique_ptr<HolderBase>> services_;
   std::unordered_map<std::type_index, std::size_t> index_;
+  // In front of index_: hashing a type_index hashes the type's name, on every call.
+  std::unordered_map<const std::type_info*, std::size_t> byAddress_;
   std::unique_ptr<SceneManager> scenes_;
 };
 

@@ -28,6 +28,8 @@ class AssetCatalogue {
   // Textures, sprites and materials are kept here (the render data has no store of its own).
   // Textures load lazily from `textureDir`/<id>.png; a sprite id names a texture.
   void setTextureDir(std::string dir) { textureDir_ = std::move(dir); }
+  // Faces that never draw read pictures for their size only.
+  void setTextureSizesOnly(bool on) { textureSizesOnly_ = on; }
   Texture& addTexture(const std::string& id, std::unique_ptr<Texture> t);
   Material& addMaterial(const std::string& id, std::unique_ptr<Material> m);
   Texture* texture(const std::string& id);
@@ -45,6 +47,7 @@ class AssetCatalogue {
  private:
   std::map<std::string, Resolver> resolvers_;
   std::string textureDir_;
+  bool textureSizesOnly_ = false;
   std::map<std::string, std::unique_ptr<Texture>> textures_;
   std::map<std::string, std::unique_ptr<Sprite>> sprites_;
   std::map<std::string, std::unique_ptr<Material>> materials_;

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/io/JsonDocuments.h"
 #include "engine/io/JsonValues.h"
 #include "engine/math/Rotation.h"
 
@@ -23,7 +24,7 @@ struct LoadError {
 struct PendingComponent {
   Component* component;
   const TypeInfo* type;
-  json fields;
+  const json* fields;  // the component's entry; "type" and "enabled" are not fields
   std::string file;
   std::string nodePath;
 };
@@ -35,6 +36,7 @@ struct Build {
   Scene& scene;
   std::vector<PendingComponent> pending;
   std::vector<std::string> prefabStack;
+  std::vector<std::shared_ptr<const json>> docs;  // alive until the load ends
 };
 
 [[noreturn]] void fail(const std::string& file, const std::string& nodePath,
@@ -62,6 +64,14 @@ json readJsonFile(const std::string& path) {
 }
 
 void buildNodes(Build& b, const json& list, Node* parent, const std::string& file);
+
+const json& readDocument(Build& b, const std::string& path) {
+  std::string why;
+  auto doc = b.app.state<JsonDocuments>().read(path, why);
+  if (!doc) fail(path, "", "", "", why);
+  b.docs.push_back(doc);
+  return *doc;
+}
 
 void applyTransform(const json& j, Node& n, const std::string& file, const std::string& path) {
   glm::vec3 v;
@@ -119,10 +129,7 @@ void addComponents(Build& b, const json& list, Node& n, const std::string& file)
         fail(file, path, typeName, "enabled", "expected true or false");
       comp.setEnabled(c["enabled"].get<bool>());
     }
-    json fields = c;
-    fields.erase("type");
-    fields.erase("enabled");
-    b.pending.push_back({&comp, type, std::move(fields), file, path});
+    b.pending.push_back({&comp, type, &c, file, path});
   }
 }
 
@@ -134,7 +141,7 @@ void buildPrefab(Build& b, const json& j, Node* parent, const std::string& file)
   const std::string path = b.opt.baseDir + "/" + rel;
   for (const auto& open : b.prefabStack)
     if (open == path) fail(file, "", "", "prefab", "prefab includes itself: " + rel);
-  json doc = readJsonFile(path);
+  const json& doc = readDocument(b, path);
   if (!doc.is_object() || !doc.contains("nodes") || !doc["nodes"].is_array())
     fail(path, "", "", "", "a prefab file is {\"nodes\": [...]}");
   const std::size_t before = parent ? parent->childCount() : b.scene.root().childCount();
@@ -310,7 +317,8 @@ void setField(const FieldCtx& c, const json& v) {
 
 void bindFields(Build& b) {
   for (const auto& pc : b.pending) {
-    for (const auto& [key, value] : pc.fields.items()) {
+    for (const auto& [key, value] : pc.fields->items()) {
+      if (key == "type" || key == "enabled") continue;
       const FieldInfo* f = pc.type->field(key);
       if (!f) fail(pc.file, pc.nodePath, pc.type->name, key, "unknown field");
       setField(FieldCtx{b, pc, *f}, value);
@@ -322,7 +330,7 @@ void bindFields(Build& b) {
 void checkActions(Build& b) {
   if (!b.opt.validateAction) return;
   for (const auto& pc : b.pending) {
-    for (const auto& [key, value] : pc.fields.items()) {
+    for (const auto& [key, value] : pc.fields->items()) {
       if (key != "onClick" && key != "onValueChanged") continue;
       for (const auto& e : value) {
         if (!e.is_string()) continue;
@@ -340,12 +348,12 @@ std::unique_ptr<Scene> SceneLoader::load(const std::string& path, int index,
   const std::string name = std::filesystem::path(path).stem().string();
   auto scene = std::make_unique<Scene>(app_, index, name);
   try {
-    json doc = readJsonFile(path);
+    Build b{app_, assets_, opt, *scene, {}, {path}, {}};
+    const json& doc = readDocument(b, path);
     if (!doc.is_object() || !doc.contains("nodes"))
       fail(path, "", "", "", "a scene file is {\"nodes\": [...]}");
     for (const auto& [key, _] : doc.items())
       if (key != "nodes" && key != "comment") fail(path, "", "", key, "unknown top-level key");
-    Build b{app_, assets_, opt, *scene, {}, {path}};
     buildNodes(b, doc["nodes"], nullptr, path);
     bindFields(b);
     checkActions(b);

@@ -22,22 +22,28 @@ void TriggerContacts::watch(Scene& scene) {
   });
 }
 
-std::vector<TriggerContacts::Pair> TriggerContacts::overlappingPairs(Scene& scene) {
-  std::vector<Collider*> colliders = scene.findComponents<Collider>();
-  std::erase_if(colliders, [](Collider* c) { return !c->enabled(); });
+void TriggerContacts::overlappingPairs(Scene& scene, std::vector<Pair>& out) {
+  std::vector<Collider*>& colliders = colliders_;
+  colliders.clear();
+  scene.eachComponent<Collider>([&](Collider& c) {
+    if (c.enabled()) colliders.push_back(&c);
+  });
   // Every pair needs a body on one side and bodies are few, so only pairs with a bodied collider
   // are tried.
-  std::vector<const Node*> bodied;
+  std::vector<const Node*>& bodied = bodied_;
+  bodied.clear();
   for (Rigidbody* rb : scene.findComponents<Rigidbody>(true))
     bodied.push_back(&rb->node());
   auto hasBody = [&](const Collider* c) {
     return std::find(bodied.begin(), bodied.end(), &c->node()) != bodied.end();
   };
-  std::vector<char> body(colliders.size());
+  std::vector<char>& body = body_;
+  body.assign(colliders.size(), 0);
   for (std::size_t i = 0; i < colliders.size(); ++i)
     body[i] = hasBody(colliders[i]);
 
-  std::vector<std::pair<std::size_t, std::size_t>> found;
+  auto& found = found_;
+  found.clear();
   for (std::size_t i = 0; i < colliders.size(); ++i) {
     if (!body[i]) continue;
     const Collider::Placed& pa = colliders[i]->placed();
@@ -55,11 +61,9 @@ std::vector<TriggerContacts::Pair> TriggerContacts::overlappingPairs(Scene& scen
   }
   // Pairs go out in scene order of their first, then second collider.
   std::sort(found.begin(), found.end());
-  std::vector<Pair> out;
-  out.reserve(found.size());
+  out.clear();
   for (auto [i, j] : found)
     out.push_back({colliders[i], colliders[j]});
-  return out;
 }
 
 bool TriggerContacts::live(const Pair& p) {
@@ -93,7 +97,8 @@ void TriggerContacts::step(Scene& scene) {
   for (Rigidbody* rb : scene.findComponents<Rigidbody>(true))
     rb->applyPendingMove();
 
-  const std::vector<Pair> now = overlappingPairs(scene);
+  overlappingPairs(scene, now_);
+  const std::vector<Pair> now = now_;
   std::vector<Pair> ended;
   ended.swap(pairs_);
   for (const Pair& p : now) {

@@ -14,6 +14,8 @@
 // them; exits are always delivered in full. Moves requested with Rigidbody::moveRotation are
 // applied first.
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -42,11 +44,17 @@ class TriggerContacts {
 
   void watch(Scene& scene);
   void nodeDestroying(Node& top);
-  static std::vector<Pair> overlappingPairs(Scene& scene);
+  // Into `out`; the scratch lists keep their capacity between steps.
+  void overlappingPairs(Scene& scene, std::vector<Pair>& out);
   static bool live(const Pair& p);
   static void deliver(const Pair& p, Event e);
 
   std::vector<Pair> pairs_;
+  std::vector<Pair> now_;
+  std::vector<Collider*> colliders_;
+  std::vector<const Node*> bodied_;
+  std::vector<char> body_;
+  std::vector<std::pair<std::size_t, std::size_t>> found_;
   Scene* watched_ = nullptr;
 };
 

@@ -22,6 +22,20 @@ bool Texture::loadFile(const std::string& path, std::string& error) {
   return true;
 }
 
+bool Texture::loadSize(const std::string& path, std::string& error) {
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info(path.c_str(), &w, &h, &n)) {
+    const char* why = stbi_failure_reason();
+    error = "cannot read image " + path + ": " + (why ? why : "unknown error");
+    return false;
+  }
+  width = w;
+  height = h;
+  pixels.clear();
+  ++revision;
+  return true;
+}
+
 void Texture::resize(int w, int h) {
   width = w;
   height = h;

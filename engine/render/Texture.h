@@ -19,6 +19,8 @@ class Texture : public Asset {
 
   // Loads a PNG (or any format stb_image reads); false and `error` on failure.
   bool loadFile(const std::string& path, std::string& error);
+  // The size alone, no pixels: for runs that never draw.
+  bool loadSize(const std::string& path, std::string& error);
   void resize(int w, int h);
 };
 

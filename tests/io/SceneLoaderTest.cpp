@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/io/JsonDocuments.h"
 #include "engine/io/SceneLoader.h"
-#include "engine/render/RenderTexture.h"
-#include "tests/support/Process.h"
 #include "engine/math/Rotation.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture.h"
+#include "tests/support/Process.h"
 #include "tests/support/World.h"
 
 using evacvr::test::World;
@@ -254,7 +256,62 @@ TEST(AssetCatalogue, MaterialsFileDeclaresMaterialsAndRenderTextures) {
 
   dir.write("bad.json", R"({"m": {"renderTexture": [0, 5]}})");
   EXPECT_FALSE(assets.loadMaterials(dir.file("bad.json"), error));
-  EXPECT_EQ(error, dir.file("bad.json") + ": material \"m\": renderTexture must be [width, height] within 1..4096");
+  EXPECT_EQ(error, dir.file("bad.json") +
+                       ": material \"m\": renderTexture must be [width, height] within 1..4096");
+}
+
+}  // namespace
+
+namespace {
+
+// Scenes load again on every visit; an edited file must never be served from the cache.
+TEST(JsonDocuments, KeepsAParsedFileUntilItChanges) {
+  evacvr::test::TempDir dir;
+  dir.write("a.json", R"({"v": 1})");
+  const std::string path = dir.file("a.json");
+  engine::JsonDocuments docs;
+  std::string error;
+  const auto first = docs.read(path, error);
+  ASSERT_NE(first, nullptr) << error;
+  EXPECT_EQ(docs.read(path, error), first);
+
+  // Same size, later time: read again.
+  dir.write("a.json", R"({"v": 2})");
+  const auto stamp = std::filesystem::last_write_time(path);
+  std::filesystem::last_write_time(path, stamp + std::chrono::seconds(1));
+  const auto second = docs.read(path, error);
+  ASSERT_NE(second, nullptr) << error;
+  EXPECT_EQ((*second)["v"], 2);
+  EXPECT_EQ((*first)["v"], 1) << "a holder keeps the document it was given";
+
+  dir.write("a.json", R"({"v": )");
+  EXPECT_EQ(docs.read(path, error), nullptr);
+  EXPECT_EQ(error.rfind("invalid JSON: ", 0), 0u) << error;
+  std::filesystem::remove(path);
+  EXPECT_EQ(docs.read(path, error), nullptr);
+  EXPECT_EQ(error, "cannot open file");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AssetCatalogue, PicturesForSizeOnlyKeepTheSizeWithoutPixels) {
+  const std::string dir = EVACVR_TEST_FIXTURES "/../../content/pictures";
+  engine::AssetCatalogue full, sizes;
+  full.setTextureDir(dir);
+  sizes.setTextureDir(dir);
+  sizes.setTextureSizesOnly(true);
+  const engine::Texture* drawn = full.texture("evac_plan");
+  const engine::Texture* measured = sizes.texture("evac_plan");
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_NE(measured, nullptr);
+  EXPECT_GT(drawn->width, 0);
+  EXPECT_EQ(measured->width, drawn->width);
+  EXPECT_EQ(measured->height, drawn->height);
+  EXPECT_EQ(drawn->pixels.size(), static_cast<std::size_t>(drawn->width) * drawn->height * 4);
+  EXPECT_TRUE(measured->pixels.empty());
+  EXPECT_EQ(sizes.texture("no_such_picture"), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// Parsed JSON files kept by path and read again only when the file's size or modification time
+// changed: scenes are loaded again on every visit, and scenes share prefabs.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace engine {
+
+class JsonDocuments {
+ public:
+  // The parsed file, or nullptr with `error` ("cannot open file", "invalid JSON: ...").
+  std::shared_ptr<const nlohmann::json> read(const std::string& path, std::string& error);
+
+ private:
+  struct Entry {
+    std::filesystem::file_time_type modified;
+    std::uintmax_t size = 0;
+    std::shared_ptr<const nlohmann::json> doc;
+  };
+  std::map<std::string, Entry> entries_;
+};
+
+}  // namespace engine
