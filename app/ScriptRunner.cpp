@@ -77,7 +77,10 @@ namespace {
 // Nodes a script path names: by full path first, else (for a bare name) by name anywhere.
 std::vector<engine::Node*> matches(engine::Scene& s, const std::string& path) {
   std::vector<engine::Node*> byPath, byName;
+  // A node's path ends in its name: only nodes named like the last part can match the whole.
+  const std::string_view last = std::string_view(path).substr(path.rfind('/') + 1);
   for (engine::Node* n : s.nodes()) {
+    if (n->name() != last) continue;
     if (n->name() == path) byName.push_back(n);
     if (n->hasPath(path)) byPath.push_back(n);
   }

@@ -57,15 +57,21 @@ class Node {
   glm::vec3 localPosition() const { return localPosition_; }
   glm::quat localRotation() const { return localRotation_; }
   glm::vec3 localScale() const { return localScale_; }
+  // Setting the value a node already has moves nothing (head tracking and followers set their
+  // pose every frame), so the cached world poses below stay valid.
   void setLocalPosition(glm::vec3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     invalidateWorld();
   }
   void setLocalRotation(glm::quat q) {
-    localRotation_ = glm::normalize(q);
+    q = glm::normalize(q);
+    if (q == localRotation_) return;
+    localRotation_ = q;
     invalidateWorld();
   }
   void setLocalScale(glm::vec3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     invalidateWorld();
   }
