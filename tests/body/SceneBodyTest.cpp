@@ -21,6 +21,7 @@
 #include "engine/physics/Raycast.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vr/GazePointer.h"
+#include "tests/support/SceneWorld.h"
 #include "tests/support/World.h"
 
 using evacvr::test::World;
@@ -29,21 +30,8 @@ namespace {
 
 constexpr float kBehind = 0.15f;  // how far the figure stands behind the eyes
 
-struct SceneWorld : World {
-  explicit SceneWorld(int index) {
-    std::string error;
-    EXPECT_TRUE(evacvr::setUpApp(app, evacvr::defaultPaths(), error)) << error;
-    evacvr::record(app).Scenario_Selected = "Normal Vision";
-    evacvr::record(app).Language = "English";
-    if (!app.scenes().loadNow(index, &error)) throw std::runtime_error(error);
-    frames(1);
-  }
-  engine::Node& named(const std::string& name) {
-    auto found = scene().findAllNamed(name);
-    if (found.size() != 1)
-      throw std::runtime_error(name + ": " + std::to_string(found.size()) + " nodes");
-    return *found.front();
-  }
+struct SceneWorld : evacvr::test::SceneWorld {
+  explicit SceneWorld(int index) : evacvr::test::SceneWorld(index) {}
   engine::Node& head() { return named("Head"); }
   // The one node that follows the head.
   engine::Node& figure() {

@@ -23,6 +23,7 @@
 #include "engine/physics/Raycast.h"
 #include "engine/ui/Image.h"
 #include "tests/support/Process.h"
+#include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptRun.h"
 #include "tests/support/World.h"
 
@@ -45,22 +46,10 @@ const std::map<std::string, int> kTriggers = {
     {"Trigger21", 21}, {"Trigger6", 6},   {"Trigger19", 6},  {"Trigger18", 18},  {"Trigger16", 16},
     {"Trigger10", 10}};
 
-struct EvacuationWorld : World {
+struct EvacuationWorld : evacvr::test::SceneWorld {
   explicit EvacuationWorld(std::optional<std::string> scenario = "Normal Vision",
-                           std::optional<std::string> language = "English") {
-    std::string error;
-    EXPECT_TRUE(evacvr::setUpApp(app, evacvr::defaultPaths(), error)) << error;
-    evacvr::record(app).Scenario_Selected = std::move(scenario);
-    evacvr::record(app).Language = std::move(language);
-    if (!app.scenes().loadNow(kEvacuation, &error)) throw std::runtime_error(error);
-    frames(1);
-  }
-  engine::Node& named(const std::string& name) {
-    auto found = scene().findAllNamed(name);
-    if (found.size() != 1)
-      throw std::runtime_error(name + ": " + std::to_string(found.size()) + " nodes");
-    return *found.front();
-  }
+                           std::optional<std::string> language = "English")
+      : SceneWorld(kEvacuation, std::move(scenario), std::move(language)) {}
   evacvr::GameManager& manager() {
     return *named("GameManager").getComponent<evacvr::GameManager>();
   }
@@ -319,7 +308,9 @@ TEST(EvacuationScene, TheSelectedDisorderShowsItsOverlaysInFrontOfTheHead) {
 
 using evacvr::test::ScriptRun;
 
-ScriptRun play(const std::string& script) { return evacvr::test::playScript(script); }
+ScriptRun play(const std::string& script) {
+  return evacvr::test::playScript(script);
+}
 
 std::vector<int> pathOf(const nlohmann::json& record) {
   std::vector<int> out;

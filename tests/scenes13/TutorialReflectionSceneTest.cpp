@@ -26,6 +26,7 @@
 #include "engine/ui/Image.h"
 #include "engine/vr/GazePointer.h"
 #include "tests/support/Process.h"
+#include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptRun.h"
 #include "tests/support/World.h"
 
@@ -39,21 +40,8 @@ constexpr int kTutorial = 1;
 constexpr int kReflection = 3;
 const char* const kLanguageCodes[] = {"en", "el", "es", "de", "pt"};
 
-struct SceneWorld : World {
-  explicit SceneWorld(int index) {
-    std::string error;
-    EXPECT_TRUE(evacvr::setUpApp(app, evacvr::defaultPaths(), error)) << error;
-    evacvr::record(app).Scenario_Selected = "Diabetic Retinopathy";
-    evacvr::record(app).Language = "English";
-    if (!app.scenes().loadNow(index, &error)) throw std::runtime_error(error);
-    frames(1);
-  }
-  engine::Node& named(const std::string& name) {
-    auto found = scene().findAllNamed(name);
-    if (found.size() != 1)
-      throw std::runtime_error(name + ": " + std::to_string(found.size()) + " nodes");
-    return *found.front();
-  }
+struct SceneWorld : evacvr::test::SceneWorld {
+  explicit SceneWorld(int index) : evacvr::test::SceneWorld(index, "Diabetic Retinopathy") {}
 };
 
 // Every entry 0..count-1 holds voice/<code>/<stem><entry>, and it is not silence.
