@@ -36,14 +36,15 @@ TEST(CollectServe, AcceptedPostIsStoredExactlyAndAnsweredWithAPage) {
   const std::string& t = rows[0].receivedAt;
   EXPECT_TRUE(t.size() == 24 && t[4] == '-' && t[10] == 'T' && t[19] == '.' && t[23] == 'Z') << t;
 
-  // The request log tells status and size, never a value and never the secret path.
+  // The request log tells status and size, never a value and never the secret path. The server
+  // writes the line after answering, so it is read once the collector has stopped.
+  EXPECT_EQ(c.stop(), 0);
+  EXPECT_NE(c.printed().find("stopped; 1 responses stored"), std::string::npos) << c.printed();
   const std::string log = c.log();
   EXPECT_NE(log.find(" POST 200 in="), std::string::npos) << log;
   EXPECT_EQ(log.find("%CE%93"), std::string::npos);
   EXPECT_EQ(log.find("Cyprus"), std::string::npos);
   EXPECT_EQ(log.find(c.formPath()), std::string::npos);
-  EXPECT_EQ(c.stop(), 0);
-  EXPECT_NE(c.printed().find("stopped; 1 responses stored"), std::string::npos) << c.printed();
 }
 
 struct RefusedCase {
