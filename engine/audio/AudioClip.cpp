@@ -150,21 +150,23 @@ std::size_t framesFor(double seconds, int rate) {
   return static_cast<std::size_t>(std::llround(seconds * rate));
 }
 
-// The first `limit` bytes of a file (all of it when shorter); false when it cannot be read.
-bool readPrefix(const std::string& path, std::size_t limit, Bytes& out, std::size_t& fileSize) {
+// The first `limit` bytes of a file (all of it when shorter); an error text when it cannot be
+// opened or read, else empty.
+std::string readPrefix(const std::string& path, std::size_t limit, Bytes& out,
+                       std::size_t& fileSize) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
+  if (!in) return "cannot open the file";
   const std::streamoff end = in.tellg();
-  if (end < 0) return false;
+  if (end < 0) return "read error";
   fileSize = static_cast<std::size_t>(end);
   out.resize(std::min(fileSize, limit));
   in.seekg(0);
   in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  return static_cast<std::size_t>(in.gcount()) == out.size();
+  return static_cast<std::size_t>(in.gcount()) == out.size() ? "" : "read error";
 }
 
-std::string openError(const std::string& path) {
-  return "cannot read clip " + path + ": cannot open the file";
+std::string clipError(const std::string& path, const std::string& why) {
+  return "cannot read clip " + path + ": " + (why.empty() ? "read error" : why);
 }
 
 }  // namespace
@@ -181,14 +183,10 @@ double AudioClip::length() const {
 bool AudioClip::loadWav(const std::string& path, std::string& error) {
   Bytes bytes;
   std::size_t size = 0;
-  if (!std::ifstream(path, std::ios::binary)) {
-    error = openError(path);
-    return false;
-  }
   AudioClip decoded;
-  std::string why;
-  if (!readPrefix(path, SIZE_MAX, bytes, size) || !decodeWav(bytes, decoded, why)) {
-    error = "cannot read clip " + path + ": " + (why.empty() ? "read error" : why);
+  std::string why = readPrefix(path, SIZE_MAX, bytes, size);
+  if (!why.empty() || !decodeWav(bytes, decoded, why)) {
+    error = clipError(path, why);
     return false;
   }
   sampleRate = decoded.sampleRate;
@@ -203,8 +201,8 @@ bool AudioClip::loadWavLength(const std::string& path, std::string& error) {
   constexpr std::size_t kPrefix = 4096;
   Bytes bytes;
   std::size_t size = 0;
-  if (!readPrefix(path, kPrefix, bytes, size)) {
-    error = openError(path);
+  if (std::string why = readPrefix(path, kPrefix, bytes, size); !why.empty()) {
+    error = clipError(path, why);
     return false;
   }
   WavLayout layout;
@@ -212,7 +210,7 @@ bool AudioClip::loadWavLength(const std::string& path, std::string& error) {
   std::string why;
   if (!readLayout(bytes, size, layout, f, why)) {
     if (why.empty() && bytes.size() < size) return loadWav(path, error);
-    error = "cannot read clip " + path + ": " + (why.empty() ? "read error" : why);
+    error = clipError(path, why);
     return false;
   }
   sampleRate = f.rate;

@@ -51,11 +51,11 @@ std::vector<Node*> Scene::findAllNamed(std::string_view name) const {
 }
 
 const std::vector<Node*>& Scene::nodes() const {
-  if (!nodeCacheVersion_.filled || nodeCacheVersion_.version != structureVersion_) {
+  if (!nodeCacheFilled_ || nodeCacheVersion_ != structureVersion_) {
     nodeCache_.clear();
     forEachNode([&](Node& n) { nodeCache_.push_back(&n); });
-    nodeCacheVersion_.version = structureVersion_;
-    nodeCacheVersion_.filled = true;
+    nodeCacheVersion_ = structureVersion_;
+    nodeCacheFilled_ = true;
   }
   return nodeCache_;
 }

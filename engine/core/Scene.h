@@ -127,7 +127,8 @@ class Scene {
     std::vector<Component*> items;
   };
   mutable std::unordered_map<const std::type_info*, TypeEntry> typeCache_;
-  mutable TypeEntry nodeCacheVersion_;
+  mutable std::uint64_t nodeCacheVersion_ = 0;
+  mutable bool nodeCacheFilled_ = false;
   mutable std::vector<Node*> nodeCache_;
   std::uint64_t structureVersion_ = 0;
 

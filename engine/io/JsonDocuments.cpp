@@ -19,26 +19,35 @@ std::shared_ptr<const nlohmann::json> JsonDocuments::read(const std::string& pat
       it != entries_.end() && it->second.modified == modified && it->second.size == size)
     return it->second.doc;
 
+  std::optional<nlohmann::json> parsed = parseFile(path, error);
+  if (!parsed) {
+    entries_.erase(path);
+    return nullptr;
+  }
+  auto doc = std::make_shared<const nlohmann::json>(std::move(*parsed));
+  entries_[path] = Entry{modified, size, doc};
+  return doc;
+}
+
+std::optional<nlohmann::json> JsonDocuments::parseFile(const std::string& path,
+                                                       std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot open file";
-    return nullptr;
+    return std::nullopt;
   }
   // Parsing from memory is several times faster than from the stream.
   std::stringstream text;
   text << in.rdbuf();
   if (in.bad()) {
     error = "cannot read file";
-    return nullptr;
+    return std::nullopt;
   }
   try {
-    auto doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text.view()));
-    entries_[path] = Entry{modified, size, doc};
-    return doc;
+    return nlohmann::json::parse(text.view());
   } catch (const nlohmann::json::parse_error& e) {
-    entries_.erase(path);
     error = std::string("invalid JSON: ") + e.what();
-    return nullptr;
+    return std::nullopt;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -14,6 +15,8 @@ class JsonDocuments {
  public:
   // The parsed file, or nullptr with `error` ("cannot open file", "invalid JSON: ...").
   std::shared_ptr<const nlohmann::json> read(const std::string& path, std::string& error);
+  // Reads and parses without keeping anything.
+  static std::optional<nlohmann::json> parseFile(const std::string& path, std::string& error);
 
  private:
   struct Entry {

@@ -1,10 +1,8 @@
 #include "engine/io/SceneLoader.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "engine/io/JsonDocuments.h"
 #include "engine/io/JsonValues.h"
@@ -50,17 +48,10 @@ struct Build {
 }
 
 json readJsonFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail(path, "", "", "", "cannot open file");
-  // Parsing from memory is several times faster than from the stream.
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in.bad()) fail(path, "", "", "", "cannot read file");
-  try {
-    return json::parse(text.view());
-  } catch (const json::parse_error& e) {
-    fail(path, "", "", "", std::string("invalid JSON: ") + e.what());
-  }
+  std::string why;
+  std::optional<json> doc = JsonDocuments::parseFile(path, why);
+  if (!doc) fail(path, "", "", "", why);
+  return std::move(*doc);
 }
 
 void buildNodes(Build& b, const json& list, Node* parent, const std::string& file);

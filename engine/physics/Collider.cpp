@@ -23,12 +23,10 @@ const Collider::Placed& Collider::placed() const {
   const Node& n = node();
   const std::uint64_t stamp = n.worldStamp();
   const glm::vec3 e = extent();
-  if (!placedValid_ || stamp != placedStamp_ || &n != placedNode_ || center != placedCenter_ ||
-      e != placedExtent_) {
+  if (!placedValid_ || stamp != placedStamp_ || center != placedCenter_ || e != placedExtent_) {
     placed_ = place(worldShape());
     placedValid_ = true;
     placedStamp_ = stamp;
-    placedNode_ = &n;
     placedCenter_ = center;
     placedExtent_ = e;
   }

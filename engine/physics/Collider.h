@@ -37,7 +37,6 @@ class Collider : public Component {
   mutable Placed placed_;
   mutable bool placedValid_ = false;
   mutable std::uint64_t placedStamp_ = 0;
-  mutable const Node* placedNode_ = nullptr;
   mutable glm::vec3 placedCenter_{0.0f};
   mutable glm::vec3 placedExtent_{0.0f};
 };

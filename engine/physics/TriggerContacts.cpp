@@ -98,10 +98,9 @@ void TriggerContacts::step(Scene& scene) {
     rb->applyPendingMove();
 
   overlappingPairs(scene, now_);
-  const std::vector<Pair> now = now_;
   std::vector<Pair> ended;
   ended.swap(pairs_);
-  for (const Pair& p : now) {
+  for (const Pair& p : now_) {
     // A pair switched off by an earlier handler of this step stays in `ended`.
     if (!live(p)) continue;
     auto known = std::find(ended.begin(), ended.end(), p);
