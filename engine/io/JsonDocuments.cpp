@@ -1,32 +1,105 @@
 #include "engine/io/JsonDocuments.h"
 
 #include <fstream>
-#include <sstream>
+#include <system_error>
 
 namespace engine {
 
+JsonDocuments::~JsonDocuments() {
+  waitForPrefetches();
+}
+
 std::shared_ptr<const nlohmann::json> JsonDocuments::read(const std::string& path,
                                                           std::string& error) {
-  std::error_code ec;
-  const auto modified = std::filesystem::last_write_time(path, ec);
-  const auto size = ec ? 0 : std::filesystem::file_size(path, ec);
-  if (ec) {
+  std::optional<Parsed> ahead = takePrefetched(path);
+  const std::optional<Stamp> stamp = stampOf(path);
+  std::unique_lock lock(mutex_);
+  if (!stamp) {
     entries_.erase(path);
     error = "cannot open file";
     return nullptr;
   }
-  if (auto it = entries_.find(path);
-      it != entries_.end() && it->second.modified == modified && it->second.size == size)
+  // A file changed since the prefetch looked at it is read again below.
+  if (ahead && ahead->stamp == stamp) return keep(path, std::move(*ahead), error);
+  if (auto it = entries_.find(path); it != entries_.end() && it->second.stamp == *stamp)
     return it->second.doc;
+  lock.unlock();
+  Parsed fresh = parse(path, stamp);
+  lock.lock();
+  return keep(path, std::move(fresh), error);
+}
 
-  std::optional<nlohmann::json> parsed = parseFile(path, error);
-  if (!parsed) {
+void JsonDocuments::prefetch(const std::vector<std::string>& paths) {
+  for (const auto& path : paths) {
+    const std::optional<Stamp> stamp = stampOf(path);
+    std::lock_guard lock(mutex_);
+    if (pending_.count(path)) continue;
+    if (auto it = entries_.find(path); it != entries_.end() && stamp == it->second.stamp) continue;
+    try {
+      pending_.emplace(path, std::async(std::launch::async, [path] {
+                         // Stamped before reading: a change during the parse makes a later read
+                         // parse again rather than keep stale text.
+                         return parse(path, stampOf(path));
+                       }));
+    } catch (const std::system_error&) {
+      return;  // no thread to be had: the reads parse these files themselves
+    }
+  }
+}
+
+void JsonDocuments::waitForPrefetches() {
+  std::vector<std::shared_future<Parsed>> tasks;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [path, task] : pending_)
+      tasks.push_back(task);
+  }
+  for (const auto& task : tasks)
+    task.wait();
+}
+
+std::optional<JsonDocuments::Parsed> JsonDocuments::takePrefetched(const std::string& path) {
+  std::shared_future<Parsed> task;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = pending_.find(path);
+    if (it == pending_.end()) return std::nullopt;
+    task = std::move(it->second);
+    pending_.erase(it);
+  }
+  return task.get();
+}
+
+std::shared_ptr<const nlohmann::json> JsonDocuments::keep(const std::string& path, Parsed parsed,
+                                                          std::string& error) {
+  if (!parsed.doc) {
     entries_.erase(path);
+    error = std::move(parsed.error);
     return nullptr;
   }
-  auto doc = std::make_shared<const nlohmann::json>(std::move(*parsed));
-  entries_[path] = Entry{modified, size, doc};
-  return doc;
+  entries_[path] = Entry{*parsed.stamp, parsed.doc};
+  return parsed.doc;
+}
+
+std::optional<JsonDocuments::Stamp> JsonDocuments::stampOf(const std::string& path) {
+  std::error_code ec;
+  Stamp s;
+  s.modified = std::filesystem::last_write_time(path, ec);
+  if (!ec) s.size = std::filesystem::file_size(path, ec);
+  if (ec) return std::nullopt;
+  return s;
+}
+
+JsonDocuments::Parsed JsonDocuments::parse(const std::string& path, std::optional<Stamp> stamp) {
+  Parsed p;
+  p.stamp = stamp;
+  if (!stamp) {
+    p.error = "cannot open file";
+    return p;
+  }
+  if (std::optional<nlohmann::json> doc = parseFile(path, p.error))
+    p.doc = std::make_shared<const nlohmann::json>(std::move(*doc));
+  return p;
 }
 
 std::optional<nlohmann::json> JsonDocuments::parseFile(const std::string& path,
@@ -36,16 +109,24 @@ std::optional<nlohmann::json> JsonDocuments::parseFile(const std::string& path,
     error = "cannot open file";
     return std::nullopt;
   }
-  // Parsing from memory is several times faster than from the stream.
-  std::stringstream text;
-  text << in.rdbuf();
+  // Parsing from memory is several times faster than from the stream; one read of the size the
+  // file has now, then whatever it grew by.
+  std::error_code ec;
+  std::string text(std::filesystem::file_size(path, ec), '\0');
+  if (ec) text.clear();
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  char more[4096];
+  while (in.read(more, sizeof more) || in.gcount() > 0)
+    text.append(more, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) {
     error = "cannot read file";
     return std::nullopt;
   }
   try {
-    return nlohmann::json::parse(text.view());
-  } catch (const nlohmann::json::parse_error& e) {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    // Not only syntax errors: a number too large for a double is an out_of_range error.
     error = std::string("invalid JSON: ") + e.what();
     return std::nullopt;
   }

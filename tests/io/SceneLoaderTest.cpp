@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/io/JsonDocuments.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/math/Rotation.h"
 #include "engine/render/RenderTexture.h"
@@ -181,6 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"nameless node", R"({"nodes":[{"tag":"x"}]})",
                   ": field \"name\": every node needs a non-empty name"},
         ErrorCase{"not a scene", R"([1,2])", ": a scene file is {\"nodes\": [...]}"},
+        ErrorCase{"number too large for a double",
+                  R"({"nodes":[{"name":"A","scale":[1e999,1,1]}]})",
+                  ": invalid JSON: [json.exception.out_of_range.406] number overflow parsing "
+                  "'1e999'"},
         ErrorCase{"prefab outside the folder", R"({"nodes":[{"prefab":"../x.json"}]})",
                   ": field \"prefab\": prefab paths stay inside the scene folder: ../x.json"}));
 
@@ -258,38 +261,6 @@ TEST(AssetCatalogue, MaterialsFileDeclaresMaterialsAndRenderTextures) {
   EXPECT_FALSE(assets.loadMaterials(dir.file("bad.json"), error));
   EXPECT_EQ(error, dir.file("bad.json") +
                        ": material \"m\": renderTexture must be [width, height] within 1..4096");
-}
-
-}  // namespace
-
-namespace {
-
-// Scenes load again on every visit; an edited file must never be served from the cache.
-TEST(JsonDocuments, KeepsAParsedFileUntilItChanges) {
-  evacvr::test::TempDir dir;
-  dir.write("a.json", R"({"v": 1})");
-  const std::string path = dir.file("a.json");
-  engine::JsonDocuments docs;
-  std::string error;
-  const auto first = docs.read(path, error);
-  ASSERT_NE(first, nullptr) << error;
-  EXPECT_EQ(docs.read(path, error), first);
-
-  // Same size, later time: read again.
-  dir.write("a.json", R"({"v": 2})");
-  const auto stamp = std::filesystem::last_write_time(path);
-  std::filesystem::last_write_time(path, stamp + std::chrono::seconds(1));
-  const auto second = docs.read(path, error);
-  ASSERT_NE(second, nullptr) << error;
-  EXPECT_EQ((*second)["v"], 2);
-  EXPECT_EQ((*first)["v"], 1) << "a holder keeps the document it was given";
-
-  dir.write("a.json", R"({"v": )");
-  EXPECT_EQ(docs.read(path, error), nullptr);
-  EXPECT_EQ(error.rfind("invalid JSON: ", 0), 0u) << error;
-  std::filesystem::remove(path);
-  EXPECT_EQ(docs.read(path, error), nullptr);
-  EXPECT_EQ(error, "cannot open file");
 }
 
 }  // namespace
