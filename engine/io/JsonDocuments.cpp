@@ -112,8 +112,8 @@ std::optional<nlohmann::json> JsonDocuments::parseFile(const std::string& path,
   // Parsing from memory is several times faster than from the stream; one read of the size the
   // file has now, then whatever it grew by.
   std::error_code ec;
-  std::string text(std::filesystem::file_size(path, ec), '\0');
-  if (ec) text.clear();
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  std::string text(ec ? 0 : size, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
   char more[4096];
@@ -124,7 +124,7 @@ std::optional<nlohmann::json> JsonDocuments::parseFile(const std::string& path,
     return std::nullopt;
   }
   try {
-    return nlohmann::json::parse(text);
+    return nlohmann::json::parse(std::string_view(text));
   } catch (const nlohmann::json::exception& e) {
     // Not only syntax errors: a number too large for a double is an out_of_range error.
     error = std::string("invalid JSON: ") + e.what();

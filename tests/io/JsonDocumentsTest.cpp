@@ -92,6 +92,10 @@ TEST(JsonDocuments, PrefetchedReadAnswersAsADirectRead) {
             "invalid JSON: [json.exception.out_of_range.406] number overflow parsing '1e999'");
   EXPECT_EQ(readWith(ahead, paths[4]).error, "cannot open file");
   EXPECT_EQ(readWith(ahead, paths[5]).error, "cannot open file");
+
+  std::string error;
+  EXPECT_EQ(engine::JsonDocuments::parseFile(paths[4], error), std::nullopt) << "a folder";
+  EXPECT_FALSE(error.empty());
 }
 
 TEST(JsonDocuments, FileChangedAfterItsPrefetchIsReadAgain) {
