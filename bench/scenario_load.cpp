@@ -1,9 +1,13 @@
 // Loading scenes from their files. The evacuation scene (scene 2, with the building prefab) warm,
 // as on a second visit (files parsed, clips and pictures already read), and cold, in a fresh
-// context that parses its files and reads every clip and picture the scene names. The start of a
-// visit cold: set-up (which parses the scene files ahead) and the menu, scene 0. And the parse of
-// the menu's file alone, the largest of them.
+// context that parses its files and reads every clip and picture the scene names. Every scene in a
+// fresh process. And the parse of the menu's file alone, the largest of them.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
 
 #include "app/AppSetup.h"
 #include "engine/core/App.h"
@@ -28,18 +32,13 @@ void BM_LoadEvacuationScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadEvacuationScene)->Unit(benchmark::kMillisecond);
 
-// Fresh contexts, as separate runs of the program would have; the context's end, which frees the
-// parsed files, is part of each. Wall time: the files parse on other threads.
-bool setUpAndLoad(int scene, std::string& error) {
-  engine::App app;
-  return evacvr::setUpApp(app, evacvr::defaultPaths(), error) &&
-         app.scenes().loadNow(scene, &error);
-}
-
+// Wall time: the other scene files parse on other threads meanwhile, and the context's end waits
+// for those under way.
 void BM_LoadEvacuationSceneCold(benchmark::State& state) {
   for (auto _ : state) {
+    engine::App app;
     std::string error;
-    if (!setUpAndLoad(2, error)) {
+    if (!evacvr::setUpApp(app, evacvr::defaultPaths(), error) || !app.scenes().loadNow(2, &error)) {
       state.SkipWithError(error.c_str());
       return;
     }
@@ -47,16 +46,31 @@ void BM_LoadEvacuationSceneCold(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadEvacuationSceneCold)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SetUpAndLoadMenuCold(benchmark::State& state) {
+// Every scene of the table loaded by a fresh process (`evacvr --check-scenes`, the program built
+// beside this one): the scene files parse on other threads while the first scenes load, and a
+// fresh process pays for every page its parses touch, which repeated set-ups in one process do not.
+void BM_CheckScenesFreshProcess(benchmark::State& state) {
+  const std::string program =
+      (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "evacvr")
+          .string();
   for (auto _ : state) {
-    std::string error;
-    if (!setUpAndLoad(0, error)) {
-      state.SkipWithError(error.c_str());
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--check-scenes"),
+                    nullptr};
+    pid_t pid = 0;
+    int status = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+      state.SkipWithError((program + " --check-scenes failed").c_str());
       return;
     }
   }
 }
-BENCHMARK(BM_SetUpAndLoadMenuCold)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CheckScenesFreshProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ParseMenuFile(benchmark::State& state) {
   const std::string path = evacvr::defaultPaths().scenesDir + "/menu.json";

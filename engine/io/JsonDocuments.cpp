@@ -1,12 +1,18 @@
 #include "engine/io/JsonDocuments.h"
 
+#include <chrono>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 namespace engine {
 
 JsonDocuments::~JsonDocuments() {
-  waitForPrefetches();
+  // Parses not begun are dropped; those under way are waited for.
+  for (auto& [path, job] : pending_)
+    job->claimed = true;
+  for (auto& run : runs_)
+    run.wait();
 }
 
 std::shared_ptr<const nlohmann::json> JsonDocuments::read(const std::string& path,
@@ -30,44 +36,78 @@ std::shared_ptr<const nlohmann::json> JsonDocuments::read(const std::string& pat
 }
 
 void JsonDocuments::prefetch(const std::vector<std::string>& paths) {
+  Jobs jobs;
+  std::lock_guard lock(mutex_);
   for (const auto& path : paths) {
-    const std::optional<Stamp> stamp = stampOf(path);
-    std::lock_guard lock(mutex_);
     if (pending_.count(path)) continue;
-    if (auto it = entries_.find(path); it != entries_.end() && stamp == it->second.stamp) continue;
+    if (auto it = entries_.find(path);
+        it != entries_.end() && stampOf(path) == std::optional<Stamp>(it->second.stamp))
+      continue;
+    jobs.push_back(std::make_shared<Job>(path));
+    pending_.emplace(path, jobs.back());
+  }
+  if (jobs.empty()) return;
+  std::erase_if(runs_, [](const std::future<void>& run) {
+    return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  try {
+    // One thread started here, which starts the others: starting threads costs the caller more
+    // than it seems once other threads of the process are busy taking memory.
+    runs_.push_back(std::async(std::launch::async, runAhead, jobs));
+  } catch (const std::system_error&) {
+    for (const auto& job : jobs)
+      pending_.erase(job->path);  // no thread to be had: the reads parse these files themselves
+  }
+}
+
+void JsonDocuments::runAhead(Jobs jobs) {
+  jobs.front()->runOnce();
+  std::vector<std::thread> threads;
+  for (auto it = jobs.begin() + 1; it != jobs.end(); ++it) {
+    if ((*it)->claimed) continue;
     try {
-      pending_.emplace(path, std::async(std::launch::async, [path] {
-                         // Stamped before reading: a change during the parse makes a later read
-                         // parse again rather than keep stale text.
-                         return parse(path, stampOf(path));
-                       }));
+      threads.emplace_back(&Job::runOnce, *it);
     } catch (const std::system_error&) {
-      return;  // no thread to be had: the reads parse these files themselves
+      (*it)->runOnce();
     }
+  }
+  for (auto& t : threads)
+    t.join();
+}
+
+void JsonDocuments::Job::runOnce() {
+  if (claimed.exchange(true)) return;
+  try {
+    // Stamped before reading: a change during the parse makes a later read parse again rather
+    // than keep stale text.
+    result.set_value(parse(path, stampOf(path)));
+  } catch (...) {
+    result.set_exception(std::current_exception());
   }
 }
 
 void JsonDocuments::waitForPrefetches() {
-  std::vector<std::shared_future<Parsed>> tasks;
+  std::vector<std::shared_future<Parsed>> parses;
   {
     std::lock_guard lock(mutex_);
-    for (const auto& [path, task] : pending_)
-      tasks.push_back(task);
+    for (const auto& [path, job] : pending_)
+      parses.push_back(job->done);
   }
-  for (const auto& task : tasks)
-    task.wait();
+  for (const auto& done : parses)
+    done.wait();
 }
 
 std::optional<JsonDocuments::Parsed> JsonDocuments::takePrefetched(const std::string& path) {
-  std::shared_future<Parsed> task;
+  std::shared_ptr<Job> job;
   {
     std::lock_guard lock(mutex_);
     auto it = pending_.find(path);
     if (it == pending_.end()) return std::nullopt;
-    task = std::move(it->second);
+    job = std::move(it->second);
     pending_.erase(it);
   }
-  return task.get();
+  job->runOnce();  // not begun yet: parsed here rather than after the files queued before it
+  return job->done.get();
 }
 
 std::shared_ptr<const nlohmann::json> JsonDocuments::keep(const std::string& path, Parsed parsed,

@@ -71,7 +71,9 @@ TEST(JsonDocuments, PrefetchedReadAnswersAsADirectRead) {
 
   engine::JsonDocuments direct, ahead;
   ahead.prefetch(paths);
-  for (const auto& path : paths) {
+  // Last first: those reads mostly come before their parse has begun, and parse it themselves.
+  for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+    const std::string& path = *it;
     const Answer want = readWith(direct, path);
     const Answer got = readWith(ahead, path);
     ASSERT_EQ(got.doc == nullptr, want.doc == nullptr) << path;
