@@ -30,7 +30,9 @@ void GazeRaycast::onCreate() {
 void GazeRaycast::update() {
   const glm::vec3 f = node().forward();
   const float length = std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z);
-  const glm::vec3 direction = length > 0.00001f ? f / length : glm::vec3(0.0f);
+  // The cast normalises the direction itself, exactly as the gaze pointer's cast of the same
+  // forward does, so the two share one answer.
+  const glm::vec3 direction = length > 0.00001f ? f : glm::vec3(0.0f);
   const auto hit = engine::raycast(scene(), node().position(), direction, maxDistance);
   GazeTeleport* found = hit ? hit->node->getComponent<GazeTeleport>() : nullptr;
   if (!found) {

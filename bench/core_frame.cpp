@@ -1,7 +1,11 @@
-// Cost of one frame of a scene with N nodes, each carrying a trivial per-frame component.
+// Cost of one frame of a scene with N nodes, each carrying a trivial per-frame component; and of
+// the per-frame lookup of the head by its tag in such a scene.
 #include <benchmark/benchmark.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/App.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 
 namespace {
@@ -46,6 +50,24 @@ BENCHMARK(BM_FrameWithTickingNodes)
     ->Args({1000, 0})
     ->Args({1000, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// The head tracker asks for the "MainCamera" node every frame; here it is the last of N nodes,
+// and a node elsewhere turns every frame (which must not cost the lookup its answer).
+void BM_FindTaggedEveryFrame(benchmark::State& state) {
+  engine::App app;
+  const int count = static_cast<int>(state.range(0));
+  buildScene(app, count, false);
+  engine::Scene& scene = *app.scenes().current();
+  scene.nodes().back()->tag = "MainCamera";
+  engine::Node& turning = *scene.nodes().front();
+  float yaw = 0;
+  for (auto _ : state) {
+    yaw += 1;
+    turning.setLocalRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+    benchmark::DoNotOptimize(scene.findTagged("MainCamera"));
+  }
+}
+BENCHMARK(BM_FindTaggedEveryFrame)->Arg(1000)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

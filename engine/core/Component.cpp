@@ -17,7 +17,13 @@ App& Component::app() const {
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (node_) node_->refreshComponent(*this);
+  if (!node_) return;
+  node_->touch();
+  node_->refreshComponent(*this);
+}
+
+void Component::watchedFieldChanged() {
+  if (node_) node_->touch();
 }
 
 std::string Component::typeName() const {

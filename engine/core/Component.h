@@ -6,11 +6,14 @@
 //   update / lateUpdate / fixedUpdate  per frame, late per frame, per physics step;
 //   onTrigger* physics contacts, with the other node.
 // Only components that override update / lateUpdate / fixedUpdate are put on the per-frame lists.
+// A component's Watched fields (`Watched<float> radius{*this}`) report their changes to the
+// node's watcher.
 
 #include <string>
 #include <type_traits>
 
 #include "engine/core/TimedSequence.h"
+#include "engine/core/Watched.h"
 
 namespace engine {
 
@@ -21,7 +24,7 @@ struct TypeInfo;
 
 enum Hook : unsigned { kHookUpdate = 1u, kHookLateUpdate = 2u, kHookFixedUpdate = 4u };
 
-class Component {
+class Component : protected WatchedOwner {
  public:
   Component() = default;
   virtual ~Component() = default;
@@ -57,6 +60,9 @@ class Component {
 
   unsigned hooks() const { return hooks_; }
   void setHooks(unsigned h) { hooks_ = h; }
+
+ protected:
+  void watchedFieldChanged() override;
 
  private:
   friend class Node;

@@ -119,9 +119,26 @@ void Node::setActive(bool on) {
   refreshActive();
 }
 
+void Node::setActiveInHierarchy(bool on) {
+  if (activeInHierarchy_ == on) return;
+  activeInHierarchy_ = on;
+  scene_->noteNodeStateChanged();
+  touch();
+}
+
+void Node::notifyWatcher() {
+  watchArmed_ = false;
+  if (NodeWatcher* w = scene_->nodeWatcher()) w->nodeChanged(*this);
+}
+
+void Node::watchedFieldChanged() {
+  scene_->noteNodeStateChanged();
+  touch();
+}
+
 void Node::refreshActive() {
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : scene_->live();
-  activeInHierarchy_ = activeSelf_ && parentActive && !destroyPending_;
+  setActiveInHierarchy(activeSelf_ && parentActive && !destroyPending_);
   // Index loops: a hook may add components or children while we walk.
   for (std::size_t i = 0; i < components_.size(); ++i)
     refreshComponent(*components_[i]);
@@ -150,7 +167,7 @@ void Node::refreshComponent(Component& c) {
 }
 
 void Node::disableAll() {
-  activeInHierarchy_ = false;
+  setActiveInHierarchy(false);
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component& c = *components_[i];
     if (c.enabledState_) {
@@ -200,6 +217,7 @@ void Node::refreshWorld() const {
 
 void Node::invalidateSubtree() {
   worldDirty_ = true;
+  touch();
   for (const auto& c : children_)
     c->invalidateWorld();
 }

@@ -12,12 +12,28 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Watched.h"
 
 namespace engine {
 
+class Node;
 class Scene;
 
-class Node {
+// Told when something a query may have derived from a node changed: its world pose (its own or an
+// ancestor's move), its activity in hierarchy, its layer, a component's enabled flag or a watched
+// component field. A node tells its scene's watcher once per arming (Node::armWatch) and is
+// silent until armed again, so the watcher must re-read everything it derives from the node
+// before re-arming it; reading the node's world pose is part of that, since a move is reported
+// only while the pose is fresh. Calls come during the change and must not change the scene.
+class NodeWatcher {
+ public:
+  virtual void nodeChanged(Node& node) = 0;
+
+ protected:
+  ~NodeWatcher() = default;
+};
+
+class Node : private WatchedOwner {
  public:
   Node(Scene& scene, std::string name);
   ~Node();
@@ -27,8 +43,8 @@ class Node {
   Scene& scene() const { return *scene_; }
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
-  std::string tag;
-  int layer = 0;  // 0..31; layer 2 is "ignore raycast"
+  Watched<std::string> tag{*this};
+  Watched<int> layer{*this, 0};  // 0..31; layer 2 is "ignore raycast"
 
   // Hierarchy ---------------------------------------------------------------------------------
   Node* parent() const { return parent_; }
@@ -134,6 +150,13 @@ class Node {
   void destroy();
   bool destroyPending() const { return destroyPending_; }
 
+  // Watching (see NodeWatcher) --------------------------------------------------------------
+  void armWatch() { watchArmed_ = true; }
+  // Reports a change the node cannot see itself (a component's watched field).
+  void touch() {
+    if (watchArmed_) notifyWatcher();
+  }
+
  private:
   friend class Scene;
   friend class Component;
@@ -142,6 +165,9 @@ class Node {
   void refreshActive();
   void refreshComponent(Component& c);
   void disableAll();
+  void setActiveInHierarchy(bool on);
+  void notifyWatcher();
+  void watchedFieldChanged() override;
 
   // World pose, recomputed on first use after this node or an ancestor moved. A dirty node's
   // descendants are always dirty too, so invalidation stops at the first dirty node.
@@ -171,6 +197,7 @@ class Node {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;
+  bool watchArmed_ = false;
   mutable bool worldDirty_ = true;
   mutable WorldPose world_;
   mutable std::uint64_t worldStamp_ = 0;

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
+#include "engine/core/Watched.h"
 
 namespace engine {
 
@@ -116,6 +117,16 @@ class TypeBuilder {
   TypeBuilder& field(const std::string& name, std::vector<Node*> T::*m) {
     return plain(name, FieldKind::NodeRef, m, true);
   }
+  // Watched fields: `address` hands out the value itself and counts as a change.
+  TypeBuilder& field(const std::string& name, Watched<float> T::*m) {
+    return watched(name, FieldKind::Float, m);
+  }
+  TypeBuilder& field(const std::string& name, Watched<bool> T::*m) {
+    return watched(name, FieldKind::Bool, m);
+  }
+  TypeBuilder& field(const std::string& name, Watched<glm::vec3> T::*m) {
+    return watched(name, FieldKind::Vec3, m);
+  }
 
   // A reference to a component (U derives from Component) or an asset (U derives from Asset).
   template <class U>
@@ -173,6 +184,15 @@ class TypeBuilder {
     FieldInfo f = base(name, m);
     f.kind = kind;
     f.isArray = array;
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  template <class M>
+  TypeBuilder& watched(const std::string& name, FieldKind kind, Watched<M> T::*m) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = kind;
+    f.address = [m](Component& c) -> void* { return &(static_cast<T&>(c).*m).writable(); };
     info_.fields.push_back(std::move(f));
     return *this;
   }

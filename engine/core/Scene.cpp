@@ -61,9 +61,21 @@ const std::vector<Node*>& Scene::nodes() const {
 }
 
 Node* Scene::findTagged(std::string_view tag) const {
+  if (taggedStructure_ != structureVersion_ || taggedState_ != nodeStateVersion_) {
+    taggedAnswers_.clear();
+    taggedStructure_ = structureVersion_;
+    taggedState_ = nodeStateVersion_;
+  }
+  for (const TaggedAnswer& a : taggedAnswers_)
+    if (a.tag == tag) return a.node;
+  Node* found = nullptr;
   for (Node* n : nodes())
-    if (n->tag == tag && n->activeInHierarchy()) return n;
-  return nullptr;
+    if (n->tag == tag && n->activeInHierarchy()) {
+      found = n;
+      break;
+    }
+  taggedAnswers_.push_back({std::string(tag), found});
+  return found;
 }
 
 void Scene::goLive() {

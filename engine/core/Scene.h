@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -18,6 +19,13 @@
 namespace engine {
 
 class App;
+
+// Per-scene state of another layer (the physics layer's collider table), created on first use
+// by Scene::extension<T>() and destroyed with the scene, after its nodes.
+class SceneExtension {
+ public:
+  virtual ~SceneExtension() = default;
+};
 
 class Scene {
  public:
@@ -40,7 +48,8 @@ class Scene {
   // Every node but the root in scene order, kept until the tree changes: cheap to walk every
   // frame, but the tree must not change while walking it.
   const std::vector<Node*>& nodes() const;
-  // First node active in hierarchy with this tag, in scene order.
+  // First node active in hierarchy with this tag, in scene order. Answers are kept until the
+  // tree, a node's activity or a tag changes.
   Node* findTagged(std::string_view tag) const;
   // Walks every node depth-first in scene order.
   void forEachNode(const std::function<void(Node&)>& fn) const;
@@ -52,12 +61,12 @@ class Scene {
       if (includeInactive || c->node().activeInHierarchy()) return cast<T>(c);
     return nullptr;
   }
-  // Calls fn(T&) for every T active in hierarchy, in scene order, without a copy: fn must not
-  // change the tree.
+  // Calls fn(T&) for every T active in hierarchy (or every T, when asked), in scene order,
+  // without a copy: fn must not change the tree.
   template <class T, class F>
-  void eachComponent(F&& fn) const {
+  void eachComponent(F&& fn, bool includeInactive = false) const {
     for (Component* c : componentsOf<T>())
-      if (c->node().activeInHierarchy()) fn(*cast<T>(c));
+      if (includeInactive || c->node().activeInHierarchy()) fn(*cast<T>(c));
   }
   // Every T in scene order (active in hierarchy only unless asked). A copy: callers may change
   // the scene while they walk it.
@@ -87,11 +96,30 @@ class Scene {
   // Called before a node's subtree is destroyed (physics uses it to deliver trigger exits).
   std::vector<std::function<void(Node&)>> onNodeDestroying;
 
+  // The scene's T (a SceneExtension constructed from the scene), made on first use.
+  template <class T>
+  T& extension() {
+    for (const auto& [type, ext] : extensions_)
+      if (type == &typeid(T)) return static_cast<T&>(*ext);
+    auto made = std::make_unique<T>(*this);
+    T& ref = *made;
+    extensions_.emplace_back(&typeid(T), std::move(made));
+    return ref;
+  }
+
+  // Changes whenever nodes or components are added, removed or moved in the tree.
+  std::uint64_t structureVersion() const { return structureVersion_; }
+  // The one watcher armed nodes report to (see NodeWatcher); nullptr for none.
+  NodeWatcher* nodeWatcher() const { return nodeWatcher_; }
+  void setNodeWatcher(NodeWatcher* w) { nodeWatcher_ = w; }
+
   // Internal bookkeeping used by Node.
   void markStructureDirty() {
     listsDirty_ = true;
     ++structureVersion_;
   }
+  // A node's activity in hierarchy, tag or layer changed.
+  void noteNodeStateChanged() { ++nodeStateVersion_; }
   void queueStart(Component& c) { pendingStarts_.push_back(&c); }
   void queueDestroy(Node& n) { pendingDestroys_.push_back(&n); }
 
@@ -131,6 +159,14 @@ class Scene {
   mutable bool nodeCacheFilled_ = false;
   mutable std::vector<Node*> nodeCache_;
   std::uint64_t structureVersion_ = 0;
+  std::uint64_t nodeStateVersion_ = 0;
+  struct TaggedAnswer {
+    std::string tag;
+    Node* node;
+  };
+  mutable std::vector<TaggedAnswer> taggedAnswers_;
+  mutable std::uint64_t taggedStructure_ = 0;
+  mutable std::uint64_t taggedState_ = 0;
 
   static bool walkUntil(Node& n, const std::function<bool(Node&)>& fn);
   void rebuildLists();
@@ -139,6 +175,9 @@ class Scene {
   App* app_;
   int index_;
   std::string name_;
+  // Before the nodes, so extensions outlive them (components may still change nodes as they go).
+  NodeWatcher* nodeWatcher_ = nullptr;
+  std::vector<std::pair<const std::type_info*, std::unique_ptr<SceneExtension>>> extensions_;
   std::unique_ptr<Node> root_;
   SequenceScheduler sequences_;
   bool live_ = false;

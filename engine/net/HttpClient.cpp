@@ -1,25 +1,15 @@
 #include "engine/net/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <deque>
 #include <unordered_map>
 
+#include "engine/net/CurlLibrary.h"
+
 namespace engine {
 
 namespace {
-
-// libcurl must be initialised once per process before the first handle exists, and the call is
-// not thread-safe; a guarded local static does it once. It holds only the library's own
-// process-wide set-up (TLS back end, resolver), nothing of ours, and is left for process exit.
-void initCurlOnce() {
-  static const bool initialised = [] {
-    return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  }();
-  (void)initialised;
-}
 
 constexpr char kCancelled[] = "request cancelled: the HTTP client shut down";
 constexpr long kMaxGetRedirects = 10;
@@ -35,17 +25,23 @@ std::string trimLineEnd(std::string line) {
 struct HttpClient::Impl {
   // One easy handle and what libcurl needs to stay alive for it.
   struct Transfer {
+    const CurlApi& curl;
     std::shared_ptr<HttpRequest> request;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
+    explicit Transfer(const CurlApi& api) : curl(api) {}
     ~Transfer() {
-      if (easy) curl_easy_cleanup(easy);
-      if (headers) curl_slist_free_all(headers);
+      if (easy) curl.easy_cleanup(easy);
+      if (headers) curl.slist_free_all(headers);
     }
   };
 
+  explicit Impl(CurlLibrary& library) : library(library) {}
+
+  CurlLibrary& library;
+  const CurlApi* curl = nullptr;  // set once the library has loaded
   CURLM* multi = nullptr;
   std::deque<std::shared_ptr<HttpRequest>> pending;
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
@@ -73,53 +69,55 @@ struct HttpClient::Impl {
     request.done_ = true;
   }
 
+  bool connect();
+  void failPending(const std::string& error);
   std::unique_ptr<Transfer> configure(const std::shared_ptr<HttpRequest>& request);
   void start(std::shared_ptr<HttpRequest> request);
   void startPending();
   void collectFinished();
-  static void complete(Transfer& transfer, CURLcode result);
+  void complete(Transfer& transfer, CURLcode result);
 };
 
 auto HttpClient::Impl::configure(const std::shared_ptr<HttpRequest>& r)
     -> std::unique_ptr<Transfer> {
-  auto t = std::make_unique<Transfer>();
+  const CurlApi& c = *curl;
+  auto t = std::make_unique<Transfer>(c);
   t->request = r;
-  t->easy = curl_easy_init();
+  t->easy = c.easy_init();
   if (!t->easy) return nullptr;
   CURL* e = t->easy;
-  curl_easy_setopt(e, CURLOPT_URL, r->url_.c_str());
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // body() is the decoded text
-  curl_easy_setopt(e, CURLOPT_USERAGENT, "evacvr");
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, r.get());
+  c.easy_setopt(e, CURLOPT_URL, r->url_.c_str());
+  c.easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+  c.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  c.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  c.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  c.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  c.easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // body() is the decoded text
+  c.easy_setopt(e, CURLOPT_USERAGENT, "evacvr");
+  c.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+  c.easy_setopt(e, CURLOPT_WRITEDATA, r.get());
+  c.easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+  c.easy_setopt(e, CURLOPT_HEADERDATA, r.get());
   if (r->timeout_ > 0)
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r->timeout_ * 1000.0 + 0.5));
+    c.easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r->timeout_ * 1000.0 + 0.5));
 
   if (r->method_ == HttpMethod::Post) {
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->requestBody_.data());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(r->requestBody_.size()));
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    c.easy_setopt(e, CURLOPT_POST, 1L);
+    c.easy_setopt(e, CURLOPT_POSTFIELDS, r->requestBody_.data());
+    c.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->requestBody_.size()));
+    c.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     const std::string type = "Content-Type: " + r->contentType_;
-    t->headers = curl_slist_append(t->headers, type.c_str());
+    t->headers = c.slist_append(t->headers, type.c_str());
     // Without this libcurl asks larger bodies for a 100 Continue first and stalls up to a
     // second on servers that never send one.
-    t->headers = curl_slist_append(t->headers, "Expect:");
+    t->headers = c.slist_append(t->headers, "Expect:");
     if (!t->headers) return nullptr;
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    c.easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
   } else {
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxGetRedirects);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    c.easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    c.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    c.easy_setopt(e, CURLOPT_MAXREDIRS, kMaxGetRedirects);
+    c.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   }
   return t;
 }
@@ -131,8 +129,8 @@ void HttpClient::Impl::start(std::shared_ptr<HttpRequest> request) {
     fail(*request, "could not set up the HTTP transfer");
     return;
   }
-  if (CURLMcode rc = curl_multi_add_handle(multi, transfer->easy); rc != CURLM_OK) {
-    fail(*request, curl_multi_strerror(rc));
+  if (CURLMcode rc = curl->multi_add_handle(multi, transfer->easy); rc != CURLM_OK) {
+    fail(*request, curl->multi_strerror(rc));
     return;
   }
   CURL* key = transfer->easy;
@@ -151,11 +149,11 @@ void HttpClient::Impl::complete(Transfer& t, CURLcode result) {
   HttpRequest& r = *t.request;
   if (result != CURLE_OK) {
     r.status_ = 0;
-    fail(r, t.errorBuffer[0] ? std::string(t.errorBuffer) : curl_easy_strerror(result));
+    fail(r, t.errorBuffer[0] ? std::string(t.errorBuffer) : curl->easy_strerror(result));
     return;
   }
   long status = 0;
-  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+  curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
   r.status_ = status;
   if (status >= 200 && status < 300) {
     r.succeeded_ = true;
@@ -168,32 +166,54 @@ void HttpClient::Impl::complete(Transfer& t, CURLcode result) {
 
 void HttpClient::Impl::collectFinished() {
   int queued = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+  while (CURLMsg* msg = curl->multi_info_read(multi, &queued)) {
     if (msg->msg != CURLMSG_DONE) continue;
     auto it = active.find(msg->easy_handle);
     if (it == active.end()) continue;
     const CURLcode result = msg->data.result;  // msg is invalid after remove_handle
     std::unique_ptr<Transfer> transfer = std::move(it->second);
     active.erase(it);
-    curl_multi_remove_handle(multi, transfer->easy);
+    curl->multi_remove_handle(multi, transfer->easy);
     complete(*transfer, result);
   }
 }
 
-HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
-  initCurlOnce();
-  impl_->multi = curl_multi_init();
+bool HttpClient::Impl::connect() {
+  if (multi) return true;
+  curl = library.api();
+  if (!curl) {
+    failPending("HTTP is unavailable: " + library.error());
+    return false;
+  }
+  multi = curl->multi_init();
+  if (!multi) {
+    failPending("the HTTP client could not start");
+    return false;
+  }
+  return true;
 }
 
+void HttpClient::Impl::failPending(const std::string& error) {
+  for (auto& request : pending)
+    fail(*request, error);
+  pending.clear();
+}
+
+HttpClient::HttpClient(CurlLibrary& library) : impl_(std::make_unique<Impl>(library)) {}
+
+HttpClient::HttpClient() : HttpClient(CurlLibrary::shared()) {}
+
 HttpClient::~HttpClient() {
-  for (auto& request : impl_->pending)
-    Impl::fail(*request, kCancelled);
+  // A load still running when the process exits would race the exit handlers its libraries
+  // registered (the TLS library's clean-up), so it ends before the client does.
+  impl_->library.api();
+  impl_->failPending(kCancelled);
   for (auto& [easy, transfer] : impl_->active) {
-    curl_multi_remove_handle(impl_->multi, easy);
+    impl_->curl->multi_remove_handle(impl_->multi, easy);
     Impl::fail(*transfer->request, kCancelled);
   }
   impl_->active.clear();
-  if (impl_->multi) curl_multi_cleanup(impl_->multi);
+  if (impl_->multi) impl_->curl->multi_cleanup(impl_->multi);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::enqueue(std::shared_ptr<HttpRequest> request) {
@@ -216,16 +236,12 @@ std::shared_ptr<HttpRequest> HttpClient::get(std::string url) {
 }
 
 void HttpClient::poll() {
-  if (!impl_->multi) {
-    for (auto& request : impl_->pending)
-      Impl::fail(*request, "the HTTP client could not start");
-    impl_->pending.clear();
-    return;
-  }
+  if (impl_->pending.empty() && impl_->active.empty()) return;
+  if (!impl_->connect()) return;
   impl_->startPending();
   if (impl_->active.empty()) return;
   int running = 0;
-  curl_multi_perform(impl_->multi, &running);
+  impl_->curl->multi_perform(impl_->multi, &running);
   impl_->collectFinished();
 }
 
@@ -240,8 +256,8 @@ bool HttpClient::waitAll(double realSeconds) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
-    curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(std::min<long long>(left, 100)),
-                    nullptr);
+    impl_->curl->multi_poll(impl_->multi, nullptr, 0,
+                            static_cast<int>(std::min<long long>(left, 100)), nullptr);
   }
 }
 

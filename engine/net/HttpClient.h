@@ -8,6 +8,10 @@
 // POST never follows a redirect (a form post must not silently turn into a GET to somewhere else,
 // so a 3xx answer is a failure with its status line), a GET follows up to 10.
 //
+// libcurl is loaded in the background (CurlLibrary) from the client's making; the first poll()
+// with requests to start waits for what is left of that load, and if libcurl cannot be loaded,
+// every request fails with "HTTP is unavailable: ...".
+//
 // Requests still in flight when the client is destroyed are completed as failures ("request
 // cancelled: the HTTP client shut down"); call waitAll() first to let them finish.
 
@@ -21,10 +25,13 @@
 
 namespace engine {
 
+class CurlLibrary;
+
 class HttpClient {
  public:
   static constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded";
 
+  explicit HttpClient(CurlLibrary& library);
   HttpClient();
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;

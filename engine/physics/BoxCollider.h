@@ -8,13 +8,10 @@ namespace engine {
 
 class BoxCollider : public Collider {
  public:
-  glm::vec3 size{1.0f};
+  Watched<glm::vec3> size{*this, glm::vec3(1.0f)};
 
   WorldShape worldShape() const override;
   static void describe(TypeBuilder<BoxCollider>& b);
-
- protected:
-  glm::vec3 extent() const override { return size; }
 };
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 // Ray casts against the colliders of a scene.
 // NOTE: the nearest hit within maxDistance wins (ties: the earlier collider in scene order); a ray
 // that starts inside a box or sphere hits it at distance 0 with point = origin and
-// normal = -direction; a zero or non-finite direction hits nothing.
+// normal = -direction; a zero or non-finite direction hits nothing. A cast sees every change made
+// before it (it reads the scene's ColliderTable; the same ray cast again over an unchanged table
+// gets the same answer without a second search).
 
 #include <glm/glm.hpp>
 #include <optional>

@@ -9,7 +9,8 @@ namespace engine {
 WorldShape SphereCollider::worldShape() const {
   const Node& n = node();
   const glm::vec3 s = glm::abs(n.lossyScale());
-  return WorldSphere{n.transformPoint(center), std::abs(radius) * std::max({s.x, s.y, s.z})};
+  return WorldSphere{n.transformPoint(center.get()),
+                     std::abs(radius.get()) * std::max({s.x, s.y, s.z})};
 }
 
 void SphereCollider::describe(TypeBuilder<SphereCollider>& b) {

@@ -9,13 +9,10 @@ namespace engine {
 
 class SphereCollider : public Collider {
  public:
-  float radius = 0.5f;
+  Watched<float> radius{*this, 0.5f};
 
   WorldShape worldShape() const override;
   static void describe(TypeBuilder<SphereCollider>& b);
-
- protected:
-  glm::vec3 extent() const override { return glm::vec3(radius, 0.0f, 0.0f); }
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ColliderTable.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -23,47 +24,36 @@ void TriggerContacts::watch(Scene& scene) {
 }
 
 void TriggerContacts::overlappingPairs(Scene& scene, std::vector<Pair>& out) {
-  std::vector<Collider*>& colliders = colliders_;
-  colliders.clear();
-  scene.eachComponent<Collider>([&](Collider& c) {
-    if (c.enabled()) colliders.push_back(&c);
-  });
-  // Every pair needs a body on one side and bodies are few, so only pairs with a bodied collider
-  // are tried.
-  std::vector<const Node*>& bodied = bodied_;
-  bodied.clear();
-  for (Rigidbody* rb : scene.findComponents<Rigidbody>(true))
-    bodied.push_back(&rb->node());
-  auto hasBody = [&](const Collider* c) {
-    return std::find(bodied.begin(), bodied.end(), &c->node()) != bodied.end();
-  };
-  std::vector<char>& body = body_;
-  body.assign(colliders.size(), 0);
-  for (std::size_t i = 0; i < colliders.size(); ++i)
-    body[i] = hasBody(colliders[i]);
-
+  const ColliderTable& table = ColliderTable::synced(scene);
   auto& found = found_;
   found.clear();
-  for (std::size_t i = 0; i < colliders.size(); ++i) {
-    if (!body[i]) continue;
-    const Collider::Placed& pa = colliders[i]->placed();
-    for (std::size_t j = 0; j < colliders.size(); ++j) {
-      if (j == i || (body[j] && j < i)) continue;  // a pair of two bodies is tried once
-      Collider* a = colliders[i];
-      Collider* b = colliders[j];
-      if (!(a->isTrigger || b->isTrigger) || &a->node() == &b->node()) continue;
-      const Collider::Placed& pb = b->placed();
-      const float reach = pa.boundRadius + pb.boundRadius;
-      const glm::vec3 d = pa.boundCenter - pb.boundCenter;
-      if (glm::dot(d, d) > reach * reach) continue;
-      if (overlaps(pa.shape, pb.shape)) found.emplace_back(std::min(i, j), std::max(i, j));
+  // Every pair needs a body on one side and bodies are few, so pairs are tried from the bodied
+  // colliders; a body that is no trigger itself only meets triggers.
+  for (std::size_t i : table.liveBodies()) {
+    const ColliderTable::Entry& a = table.entry(i);
+    auto tryPair = [&](std::size_t j) {
+      const ColliderTable::Entry& b = table.entry(j);
+      if (j == i || !b.live || (b.body && j < i)) return;  // a pair of two bodies is tried once
+      if (!(a.trigger || b.trigger) || &table.node(i) == &table.node(j)) return;
+      const float reach = a.boundRadius + b.boundRadius;
+      const glm::vec3 d = a.boundCenter - b.boundCenter;
+      if (glm::dot(d, d) > reach * reach) return;
+      if (overlaps(table.shape(i), table.shape(j)))
+        found.emplace_back(std::min(i, j), std::max(i, j));
+    };
+    if (a.trigger) {
+      for (std::size_t j = 0; j < table.size(); ++j)
+        tryPair(j);
+    } else {
+      for (std::size_t j : table.liveTriggers())
+        tryPair(j);
     }
   }
   // Pairs go out in scene order of their first, then second collider.
   std::sort(found.begin(), found.end());
   out.clear();
   for (auto [i, j] : found)
-    out.push_back({colliders[i], colliders[j]});
+    out.push_back({&table.collider(i), &table.collider(j)});
 }
 
 bool TriggerContacts::live(const Pair& p) {
@@ -94,12 +84,13 @@ void TriggerContacts::deliver(const Pair& p, Event e) {
 
 void TriggerContacts::step(Scene& scene) {
   if (&scene != watched_) watch(scene);
-  for (Rigidbody* rb : scene.findComponents<Rigidbody>(true))
-    rb->applyPendingMove();
+  scene.eachComponent<Rigidbody>([](Rigidbody& rb) { rb.applyPendingMove(); }, true);
 
   overlappingPairs(scene, now_);
-  std::vector<Pair> ended;
+  // The lists trade places, so neither is allocated again in a step.
+  std::vector<Pair>& ended = ended_;
   ended.swap(pairs_);
+  pairs_.clear();
   for (const Pair& p : now_) {
     // A pair switched off by an earlier handler of this step stays in `ended`.
     if (!live(p)) continue;

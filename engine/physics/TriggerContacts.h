@@ -51,9 +51,7 @@ class TriggerContacts {
 
   std::vector<Pair> pairs_;
   std::vector<Pair> now_;
-  std::vector<Collider*> colliders_;
-  std::vector<const Node*> bodied_;
-  std::vector<char> body_;
+  std::vector<Pair> ended_;
   std::vector<std::pair<std::size_t, std::size_t>> found_;
   Scene* watched_ = nullptr;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "tests/support/World.h"
@@ -38,6 +41,48 @@ TEST(SceneQuery, FindTaggedTakesTheFirstActiveAndSeesLaterChanges) {
   first.setActive(true);
   EXPECT_EQ(world.scene().findTagged("Info"), &late);
   EXPECT_EQ(world.scene().nodes().size(), 3u);
+}
+
+// Answers are kept between calls: each change that could alter one must show at the next call.
+TEST(SceneQuery, FindTaggedForgetsAKeptAnswerOnEachChange) {
+  using Change = std::function<void(engine::Node & early, engine::Node & answer)>;
+  const Change nothing = [](engine::Node&, engine::Node&) {};
+  struct Case {
+    const char* name;
+    Change before;  // made before the answer is first asked for
+    Change change;
+    const char* expected;
+  } cases[] = {
+      {"tag cleared on the answer", nothing, [](engine::Node&, engine::Node& a) { a.tag = ""; },
+       "Late"},
+      {"tag set on an earlier node", nothing,
+       [](engine::Node& e, engine::Node&) { e.tag = "MainCamera"; }, "Early"},
+      {"earlier tagged node activated",
+       [](engine::Node& e, engine::Node&) {
+         e.tag = "MainCamera";
+         e.setActive(false);
+       },
+       [](engine::Node& e, engine::Node&) { e.setActive(true); }, "Early"},
+      {"tagged node added earlier", nothing,
+       [](engine::Node& e, engine::Node&) { e.scene().createNode("Added", &e).tag = "MainCamera"; },
+       "Added"},
+      {"answer moved after the other", nothing,
+       [](engine::Node&, engine::Node& a) { a.setParent(a.scene().find("Late")); }, "Late"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    evacvr::test::World world;
+    engine::Node& early = world.node("Early");
+    engine::Node& answer = world.node("Answer");
+    answer.tag = "MainCamera";
+    world.node("Late").tag = "MainCamera";
+    k.before(early, answer);
+    ASSERT_EQ(world.scene().findTagged("MainCamera"), &answer);
+    ASSERT_EQ(world.scene().findTagged("MainCamera"), &answer);
+    k.change(early, answer);
+    engine::Node* found = world.scene().findTagged("MainCamera");
+    EXPECT_EQ(found ? found->name() : "", k.expected);
+  }
 }
 
 }  // namespace

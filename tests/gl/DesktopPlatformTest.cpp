@@ -14,8 +14,8 @@
 #include <fstream>
 #include <thread>
 
-#include "app/DesktopDevice.h"
-#include "app/SoundOutput.h"
+#include "app/window/DesktopDevice.h"
+#include "app/window/SoundOutput.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/Screenshot.h"
+#include "app/window/Screenshot.h"
 #include "engine/Engine.h"
 #include "engine/gl/CanvasUi.h"
 #include "engine/math/Rotation.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "app/DesktopVrRuntime.h"
-#include "app/ViewerChooser.h"
+#include "app/window/ViewerChooser.h"
 #include "engine/core/Log.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "app/DesktopVrRuntime.h"
-#include "app/WindowedFace.h"
+#include "app/window/WindowedFace.h"
 #include "engine/Engine.h"
 #include "engine/device/Device.h"
 #include "engine/gl/ViewerOverlay.h"

@@ -15,6 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
+#include "engine/net/CurlLibrary.h"
 #include "engine/net/Net.h"
 #include "tests/net/LoopbackServer.h"
 #include "tests/support/World.h"
@@ -257,6 +258,28 @@ TEST_F(Net, ShuttingDownFailsRequestsStillInFlight) {
     EXPECT_FALSE(r->succeeded());
     EXPECT_EQ(r->error(), "request cancelled: the HTTP client shut down");
   }
+}
+
+// libcurl is loaded at run time; a library that cannot be loaded fails every request with the
+// loader's reason, and a client that never had a request to start never needs it.
+TEST_F(Net, MissingLibraryFailsRequestsWithTheReason) {
+  engine::CurlLibrary missing("libcurl-not-installed.so.4");
+  {
+    HttpClient idle(missing);
+    idle.poll();
+    EXPECT_EQ(idle.inFlight(), 0u);
+  }
+  HttpClient own(missing);
+  auto post = own.postForm(server.url("/page"), "a=1");
+  auto get = own.get(server.url("/page"));
+  EXPECT_TRUE(own.waitAll(kGuard.count()));
+  for (const auto& r : {post, get}) {
+    ASSERT_TRUE(r->done());
+    EXPECT_FALSE(r->succeeded());
+    EXPECT_EQ(r->status(), 0);
+    EXPECT_THAT(r->error(), StartsWith("HTTP is unavailable: cannot load libcurl-not-installed"));
+  }
+  EXPECT_TRUE(server.received().empty());
 }
 
 // Posts on start and logs the outcome, the way a form sender does.

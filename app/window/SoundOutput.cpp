@@ -1,4 +1,4 @@
-#include "app/SoundOutput.h"
+#include "app/window/SoundOutput.h"
 
 #include <SDL2/SDL.h>
 

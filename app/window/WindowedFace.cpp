@@ -1,4 +1,4 @@
-#include "app/WindowedFace.h"
+#include "app/window/WindowedFace.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -9,14 +9,14 @@
 #include <memory>
 #include <mutex>
 
-#include "app/DesktopDevice.h"
 #include "app/DesktopVrRuntime.h"
-#include "app/FaceView.h"
 #include "app/HeadLook.h"
 #include "app/HeadTracker.h"
-#include "app/Screenshot.h"
-#include "app/SoundOutput.h"
-#include "app/ViewerChooser.h"
+#include "app/window/DesktopDevice.h"
+#include "app/window/FaceView.h"
+#include "app/window/Screenshot.h"
+#include "app/window/SoundOutput.h"
+#include "app/window/ViewerChooser.h"
 #include "engine/audio/SceneMixer.h"
 #include "engine/core/SceneManager.h"
 #include "engine/device/Device.h"

@@ -1,9 +1,9 @@
-#include "app/FaceView.h"
+#include "app/window/FaceView.h"
 
 #include <algorithm>
 
 #include "app/DesktopVrRuntime.h"
-#include "app/ViewerChooser.h"
+#include "app/window/ViewerChooser.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/vr/GazePointer.h"

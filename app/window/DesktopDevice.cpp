@@ -1,4 +1,4 @@
-#include "app/DesktopDevice.h"
+#include "app/window/DesktopDevice.h"
 
 #include <SDL2/SDL.h>
 #include <spawn.h>

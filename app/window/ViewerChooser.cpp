@@ -1,4 +1,4 @@
-#include "app/ViewerChooser.h"
+#include "app/window/ViewerChooser.h"
 
 #include <algorithm>
 #include <string>

@@ -1,11 +1,11 @@
-#include "app/Screenshot.h"
+#include "app/window/Screenshot.h"
 
 #include <SDL2/SDL.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
-#include "app/FaceView.h"
+#include "app/window/FaceView.h"
 #include "engine/core/SceneManager.h"
 #include "engine/gl/CanvasUi.h"
 #include "engine/gl/GlContext.h"

@@ -1,0 +1,27 @@
+#include "app/FaceSetup.h"
+
+#include <cstdio>
+
+#include "app/AppSetup.h"
+#include "app/HeadTracker.h"
+
+namespace evacvr {
+
+bool prepareFace(engine::App& app, const Options& o, std::string& error, FaceNeeds needs) {
+  AppPaths paths = defaultPaths();
+  if (o.scenes) paths.scenesDir = *o.scenes;
+  paths.clipLengthsOnly = !needs.sound;
+  paths.pictureSizesOnly = !needs.drawing;
+  installHeadTracker(app);
+  if (!setUpApp(app, paths, error)) return false;
+  for (const auto& [name, value] : o.settings)
+    app.settings.set(name, value);
+  return true;
+}
+
+int failFace(int code, const std::string& message) {
+  std::fprintf(stderr, "evacvr: %s\n", message.c_str());
+  return code;
+}
+
+}  // namespace evacvr

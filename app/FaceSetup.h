@@ -1,0 +1,25 @@
+#pragma once
+// What every face does before its first scene: the context set up for the command line's
+// options, and the one way a face reports a failure.
+
+#include <string>
+
+#include "app/Options.h"
+#include "engine/core/App.h"
+
+namespace evacvr {
+
+// Only the window has a sound device, and only the window and the screenshot draw; the other
+// faces read clips for their length and pictures for their size alone.
+struct FaceNeeds {
+  bool sound = false;
+  bool drawing = false;
+};
+
+// False with `error` when the scene table or the catalogue cannot be read.
+bool prepareFace(engine::App& app, const Options& o, std::string& error, FaceNeeds needs = {});
+
+// Prints "evacvr: <message>" to stderr and returns `code`, the process exit code.
+int failFace(int code, const std::string& message);
+
+}  // namespace evacvr

@@ -1,0 +1,32 @@
+#pragma once
+// The command line, parsed. parseOptions throws OptionError with a message fit for the user.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace evacvr {
+
+struct Options {
+  bool help = false, headless = false, checkScenes = false, fullscreen = false, stats = false;
+  std::optional<std::string> script, scenes, logJsonl, recordOut, screenshot;
+  std::optional<double> dt, maxSeconds, at;
+  std::optional<unsigned> seed;
+  std::optional<int> scene;
+  int width = 1280, height = 720;
+  std::map<std::string, std::string> settings;
+  // The command line as given, program name first: the drawn faces run it again as it stands.
+  std::vector<std::string> commandLine;
+
+  // Whether the run draws (a window or a screenshot) rather than staying headless.
+  bool drawn() const { return !help && !headless && !checkScenes; }
+};
+
+struct OptionError {
+  std::string message;
+};
+
+Options parseOptions(int argc, char** argv);
+
+}  // namespace evacvr

@@ -1,0 +1,66 @@
+#include "app/window/DrawnFaces.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/FaceSetup.h"
+#include "app/ParticipantScript.h"
+#include "app/ScriptRunner.h"
+#include "app/window/Screenshot.h"
+#include "app/window/WindowedFace.h"
+#include "engine/core/SceneManager.h"
+#include "engine/gl/CanvasUi.h"
+#include "engine/ui/Screen.h"
+
+namespace evacvr {
+
+int runScreenshot(const Options& o) {
+  engine::App app;
+  app.log.addSink(std::make_unique<engine::ConsoleSink>());
+  std::string error;
+  if (!prepareFace(app, o, error, {.drawing = true})) return failFace(2, error);
+  app.random.seed(o.seed ? *o.seed : 1);
+  engine::gl::installCanvasUi(app);
+  auto& screen = app.state<engine::Screen>();
+  screen.width = o.width;
+  screen.height = o.height;
+  ParticipantScript script;
+  if (o.script && !loadScript(*o.script, script, error)) return failFace(2, error);
+  const float dt = static_cast<float>(o.dt ? *o.dt : script.dt ? *script.dt : 1.0 / 60.0);
+  if (!app.scenes().loadNow(*o.scene, &error))
+    return failFace(2, "scene " + std::to_string(*o.scene) + " did not load: " + error);
+  ScriptRunner runner(app, dt, o.maxSeconds ? *o.maxSeconds : 1800);
+  if (o.script) {
+    RunResult r = runner.run(script);
+    if (r.exitCode != 0) return failFace(r.exitCode, r.message);
+  }
+  // Then on to the requested game time (from the start of the run).
+  while (app.time.time + 1e-9 < *o.at)
+    app.scenes().frame(dt);
+  if (!renderToPng(app, o.width, o.height, *o.screenshot, error)) return failFace(2, error);
+  std::printf("wrote %s (%dx%d, scene %d at %.2f s)\n", o.screenshot->c_str(), o.width, o.height,
+              app.scenes().currentIndex(), app.time.time);
+  return 0;
+}
+
+int runWindow(const Options& o) {
+  engine::App app;
+  app.log.addSink(std::make_unique<engine::ConsoleSink>());
+  std::string error;
+  if (!prepareFace(app, o, error, {.sound = true, .drawing = true})) return failFace(2, error);
+  app.random.seed(o.seed ? *o.seed : engine::seedFromClock());
+  if (!app.scenes().loadNow(0, &error)) return failFace(2, "scene 0 did not load: " + error);
+  WindowedOptions w;
+  w.width = o.width;
+  w.height = o.height;
+  w.fullscreen = o.fullscreen;
+  w.stats = o.stats;
+  return runWindowed(app, w);
+}
+
+DrawnFaces drawnFaces() {
+  return {&runWindow, &runScreenshot};
+}
+
+}  // namespace evacvr
