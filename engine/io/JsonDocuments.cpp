@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -149,22 +150,15 @@ std::optional<nlohmann::json> JsonDocuments::parseFile(const std::string& path,
     error = "cannot open file";
     return std::nullopt;
   }
-  // Parsing from memory is several times faster than from the stream; one read of the size the
-  // file has now, then whatever it grew by.
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  std::string text(ec ? 0 : size, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  char more[4096];
-  while (in.read(more, sizeof more) || in.gcount() > 0)
-    text.append(more, static_cast<std::size_t>(in.gcount()));
+  // Parsing from memory is several times faster than from the stream.
+  std::stringstream text;
+  text << in.rdbuf();
   if (in.bad()) {
     error = "cannot read file";
     return std::nullopt;
   }
   try {
-    return nlohmann::json::parse(std::string_view(text));
+    return nlohmann::json::parse(text.view());
   } catch (const nlohmann::json::exception& e) {
     // Not only syntax errors: a number too large for a double is an out_of_range error.
     error = std::string("invalid JSON: ") + e.what();
