@@ -18,9 +18,6 @@ struct Options {
   std::map<std::string, std::string> settings;
   // The command line as given, program name first: the drawn faces run it again as it stands.
   std::vector<std::string> commandLine;
-
-  // Whether the run draws (a window or a screenshot) rather than staying headless.
-  bool drawn() const { return !help && !headless && !checkScenes; }
 };
 
 struct OptionError {
