@@ -103,6 +103,7 @@ class Face {
   bool quit_ = false, captured_ = false, wasVr_ = false, screenshotDue_ = false;
   bool textInput_ = false;
   float frameMs_ = 0, frameDt_ = 0;
+  engine::Connection drawHook_;
 };
 
 Face::~Face() {
@@ -173,7 +174,7 @@ void Face::installServices() {
   engine::installVr(app_);
   app_.emplace<engine::ScreenRaySource>(
       engine::ScreenRaySource{[this](engine::App&) { return screenRay(); }});
-  app_.hooks.render.push_back([this](engine::Scene&) { draw(); });
+  drawHook_ = app_.hooks.connect(engine::FrameSlot::Output, [this](engine::Scene&) { draw(); });
   app_.hooks.sceneLoaded.push_back([this](engine::Scene&) { onSceneLoaded(); });
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/FrameHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
@@ -20,16 +21,6 @@ namespace engine {
 
 class Scene;
 class SceneManager;
-
-// Work that layers above the core insert into the frame (physics contacts, the gaze pointer, HTTP
-// polling, audio clocks, drawing). The core calls them at their fixed places in the frame order.
-struct FrameHooks {
-  std::vector<std::function<void(Scene&)>> physicsStep;   // after fixedUpdate, per physics step
-  std::vector<std::function<void(Scene&)>> platform;      // step 4
-  std::vector<std::function<void(Scene&, float)>> audio;  // step 5
-  std::vector<std::function<void(Scene&)>> render;        // step 9
-  std::vector<std::function<void(Scene&)>> sceneLoaded;   // after a scene replaced the old one
-};
 
 class App {
  public:

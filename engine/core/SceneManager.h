@@ -37,7 +37,7 @@ class SceneManager {
   // The message of the last load that failed (cleared by a successful load).
   const std::optional<std::string>& lastLoadError() const { return lastError_; }
 
-  // One frame of dt seconds, in the fixed frame order.
+  // One frame of dt seconds, in the fixed frame order (written on its definition).
   void frame(float dt);
   void unload();
 

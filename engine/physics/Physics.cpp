@@ -14,7 +14,7 @@ void installPhysics(App& app) {
   app.emplace<TriggerContacts>();
   app.state<PhysicsSettings>();
   // Looked up per call rather than captured, so the hooks never outlive the service.
-  app.hooks.physicsStep.push_back([&app](Scene& s) {
+  app.hooks.install(FrameSlot::Contacts, [&app](Scene& s) {
     if (auto* contacts = app.find<TriggerContacts>()) contacts->step(s);
   });
   app.hooks.sceneLoaded.push_back([&app](Scene&) {

@@ -33,7 +33,7 @@ void installUi(App& app) {
   app.state<Screen>();
   app.state<UiPointer>().bindClock(&app.time);
   if (Scene* s = app.scenes().current()) watchScene(app, *s);
-  app.hooks.platform.push_back([&app](Scene& s) { app.state<UiPointer>().step(s); });
+  app.hooks.install(FrameSlot::UiPointer, [&app](Scene& s) { app.state<UiPointer>().step(s); });
   app.hooks.sceneLoaded.push_back([&app](Scene& s) {
     // The old scene's nodes are gone already.
     app.state<UiPointer>().reset();
