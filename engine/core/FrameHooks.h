@@ -41,8 +41,6 @@ class FrameHooks {
   void run(FrameSlot slot, Scene& scene) const { slots_[index(slot)].emit(scene); }
   std::size_t count(FrameSlot slot) const { return slots_[index(slot)].slotCount(); }
 
-  std::vector<std::function<void(Scene&)>> sceneLoaded;  // after a scene replaced the old one
-
  private:
   static std::size_t index(FrameSlot slot) { return static_cast<std::size_t>(slot); }
   std::array<Signal<Scene&>, kFrameSlotCount> slots_;

@@ -40,8 +40,7 @@ bool SceneManager::loadNow(int index, std::string* error) {
   current_ = std::move(next);
   lastError_.reset();
   current_->goLive();
-  for (auto& hook : app_.hooks.sceneLoaded)
-    hook(*current_);
+  loaded.emit(*current_);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Signal.h"
 
 namespace engine {
 
@@ -40,6 +41,9 @@ class SceneManager {
   // One frame of dt seconds, in the fixed frame order (written on its definition).
   void frame(float dt);
   void unload();
+
+  // After a load replaced the scene (the old scene's nodes are gone).
+  Signal<Scene&> loaded;
 
  private:
   App& app_;

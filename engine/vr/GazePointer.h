@@ -10,10 +10,9 @@
 // node that got the enter, also when the pointer is disabled; a destroyed node is forgotten, and
 // an unloading scene is told nothing.
 
-#include <memory>
-
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Signal.h"
 
 namespace engine {
 
@@ -23,9 +22,6 @@ class GazePointer : public Component {
  public:
   float maxDistance = 10.0f;
   int interactionLayerMask = -1;  // bit per layer; all layers by default
-
-  GazePointer();
-  ~GazePointer() override;
 
   // One frame of pointer work; called by the VR layer's platform hook.
   void step();
@@ -48,8 +44,7 @@ class GazePointer : public Component {
 
   Node* current_ = nullptr;
   bool enterSent_ = false;  // exit goes exactly to the node that received the enter
-  // Lets the scene's destroy listener outlive this component harmlessly.
-  std::shared_ptr<GazePointer*> self_;
+  Connection destroying_;
 };
 
 }  // namespace engine
