@@ -8,7 +8,7 @@ Outputs:
   scenes/prefabs/building.json   the floor itself (floors, walls, doors, furniture, signs, ceiling
                                  lights, the plan on the corridor wall), shared by scenes 2 and 3
   scenes/evacuation.json         scene 2: the rig, the participant's body with the scenario
-                                 controller, the avatar and hands (tools/scene_body.py), trigger
+                                 controller, the avatar and hands (tools/scenegen/body.py), trigger
                                  volumes, gaze-teleport spots, info points, the plan, arrow,
                                  fires, alarm, fade image and vision overlays
   scenes/materials.json          every material the two files use
@@ -22,16 +22,15 @@ them; 8 for the gaze-teleport spots, which the gaze ray serves and the platform 
 leaves alone (both would otherwise record every look at a spot twice).
 """
 
-import json
 import math
 import sys
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
-SCENES = ROOT / "scenes"
+from scenegen.body import follower as body_figure
+from scenegen.materials import materials_file
+from scenegen.nodes import IGNORE_RAYCAST, SPOT_LAYER, box, mesh, node, panel
+from scenegen.output import dumps, render, write_outputs
 
 FLOOR_W, FLOOR_D, WALL_H, WALL_T = 40.0, 25.0, 3.0, 0.2
-IGNORE_RAYCAST, SPOT_LAYER = 2, 8
 LANGS = [("EN", "en"), ("GR", "el"), ("SPA", "es"), ("DE", "de"), ("POR", "pt")]
 
 # ---------------------------------------------------------------------------------------------
@@ -150,129 +149,6 @@ SPOTS = {
 SPAWN = (3.0, 3.0)
 TELEPORT_POINT = (42.5, 22.0)
 OUTSIDE = (40.0, 10.0, 60.0, 34.0)
-
-# ---------------------------------------------------------------------------------------------
-# Materials
-
-MATERIALS = {
-    "floor.corridor": {"color": [0.62, 0.6, 0.56, 1]},
-    "floor.carpet": {"color": [0.34, 0.38, 0.44, 1]},
-    "floor.office": {"color": [0.42, 0.36, 0.3, 1]},
-    "floor.tiles": {"color": [0.78, 0.78, 0.74, 1]},
-    "floor.lobby": {"color": [0.5, 0.5, 0.52, 1]},
-    "ground": {"color": [0.36, 0.5, 0.3, 1]},
-    "path.outside": {"color": [0.55, 0.54, 0.5, 1]},
-    "ceiling": {"color": [0.97, 0.97, 0.96, 1], "emission": 0.35},
-    "wall": {"color": [0.8, 0.8, 0.78, 1]},
-    "wall.accent": {"color": [0.55, 0.66, 0.74, 1]},
-    "skirting": {"color": [0.3, 0.3, 0.32, 1]},
-    "door": {"color": [0.55, 0.4, 0.26, 1]},
-    "door.frame": {"color": [0.35, 0.35, 0.37, 1]},
-    "door.locked": {"color": [0.5, 0.18, 0.15, 1]},
-    "door.exit": {"color": [0.7, 0.85, 0.75, 1], "shading": "Transparent"},
-    "lift": {"color": [0.72, 0.74, 0.77, 1]},
-    "desk": {"color": [0.76, 0.64, 0.46, 1]},
-    "desk.leg": {"color": [0.25, 0.25, 0.27, 1]},
-    "chair": {"color": [0.16, 0.2, 0.3, 1]},
-    "cabinet": {"color": [0.66, 0.68, 0.7, 1]},
-    "monitor": {"color": [0.08, 0.08, 0.1, 1]},
-    "screen": {"color": [0.2, 0.32, 0.45, 1], "shading": "Unlit"},
-    "counter": {"color": [0.9, 0.9, 0.92, 1]},
-    "plant.pot": {"color": [0.45, 0.3, 0.22, 1]},
-    "plant": {"color": [0.2, 0.45, 0.2, 1]},
-    "tree": {"color": [0.18, 0.4, 0.18, 1]},
-    "trunk": {"color": [0.35, 0.25, 0.18, 1]},
-    "window": {"color": [0.72, 0.86, 0.98, 1], "shading": "Unlit"},
-    "light.panel": {"color": [1, 0.98, 0.92, 1], "shading": "Unlit"},
-    "sign.exit.up": {"color": [1, 1, 1, 1], "shading": "Unlit", "texture": "sign_exit_up"},
-    "sign.exit.left": {"color": [1, 1, 1, 1], "shading": "Unlit", "texture": "sign_exit_left"},
-    "sign.exit.right": {"color": [1, 1, 1, 1], "shading": "Unlit", "texture": "sign_exit_right"},
-    "sign.lift": {"color": [1, 1, 1, 1], "shading": "Unlit", "texture": "sign_lift"},
-    "sign.kitchen": {"color": [1, 1, 1, 1], "shading": "Unlit", "texture": "sign_kitchen"},
-    "sign.meeting": {"color": [1, 1, 1, 1], "shading": "Unlit", "texture": "sign_meeting"},
-    "plan.board": {"color": [0.82, 0.82, 0.8, 1], "texture": "evac_plan"},
-    "plan.frame": {"color": [0.2, 0.22, 0.25, 1]},
-    "plan.lit": {"color": [1, 1, 1, 1], "shading": "Unlit", "texture": "evac_plan"},
-    "plan.gazed": {"color": [1, 1, 0.85, 1], "shading": "Unlit", "texture": "evac_plan",
-                   "emission": 0.2},
-    "spot.idle": {"color": [0.2, 0.75, 0.95, 0.75], "shading": "Transparent", "emission": 0.3},
-    "spot.gazed": {"color": [0.4, 1, 0.6, 0.9], "shading": "Transparent", "emission": 0.5},
-    "info.point": {"color": [0.25, 0.45, 1, 0.85], "shading": "Transparent", "emission": 0.4},
-    "arrow": {"color": [0.15, 0.9, 0.35, 1], "shading": "Unlit", "emission": 0.5},
-    "fire.core": {"color": [1, 0.78, 0.25, 1], "shading": "Unlit"},
-    "fire.outer": {"color": [0.95, 0.3, 0.04, 0.8], "shading": "Transparent", "emission": 0.3},
-    "fire.embers": {"color": [0.12, 0.06, 0.04, 1]},
-    "smoke": {"color": [0.35, 0.35, 0.36, 0.45], "shading": "Transparent"},
-    "smoke.thin": {"color": [0.45, 0.45, 0.46, 0.3], "shading": "Transparent"},
-    "hand": {"color": [0.86, 0.67, 0.54, 1]},
-    "alarm": {"color": [0.85, 0.1, 0.1, 1], "shading": "Unlit", "emission": 0.6},
-    # The tutorial room's mirror shows what its camera draws (scene 1).
-    "mirror": {"color": [1, 1, 1, 1], "shading": "Unlit", "renderTexture": [512, 512]},
-}
-
-
-def materials_file():
-    out = {}
-    for name, m in MATERIALS.items():
-        entry = {"color": m["color"], "shading": m.get("shading", "Lit")}
-        if "texture" in m:
-            entry["texture"] = m["texture"]
-        if "emission" in m:
-            entry["emission"] = m["emission"]
-        if "renderTexture" in m:
-            entry["renderTexture"] = m["renderTexture"]
-        out[name] = entry
-    return out
-
-
-# ---------------------------------------------------------------------------------------------
-# Building blocks
-
-
-def r3(v):
-    return [round(float(c), 4) for c in v]
-
-
-def node(name, pos=None, rot=None, scale=None, components=(), children=(), active=True,
-         tag=None, layer=None):
-    n = {"name": name}
-    if tag:
-        n["tag"] = tag
-    if layer is not None:
-        n["layer"] = layer
-    if not active:
-        n["active"] = False
-    if pos is not None:
-        n["position"] = r3(pos)
-    if rot is not None:
-        n["rotation"] = r3(rot)
-    if scale is not None:
-        n["scale"] = r3(scale)
-    if components:
-        n["components"] = list(components)
-    if children:
-        n["children"] = list(children)
-    return n
-
-
-def mesh(material, kind="Cube"):
-    assert material in MATERIALS, material
-    return {"type": "MeshRenderer", "mesh": kind, "material": material}
-
-
-def box(name, x0, y0, z0, x1, y1, z1, material, collider=False, kind="Cube"):
-    """A block spanning the given corners."""
-    comps = [mesh(material, kind)]
-    if collider:
-        comps.append({"type": "BoxCollider"})
-    return node(name, [(x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2], None,
-                [abs(x1 - x0), abs(y1 - y0), abs(z1 - z0)], comps)
-
-
-def panel(name, x, y, z, w, h, facing, material, depth=0.03):
-    """A thin board centred at (x, y, z) whose face looks towards `facing` (N, S, E, W)."""
-    yaw = {"S": 0, "N": 180, "W": 90, "E": -90}[facing]
-    return node(name, [x, y, z], [0, yaw, 0], [w, h, depth], [mesh(material)])
 
 
 # ---------------------------------------------------------------------------------------------
@@ -686,8 +562,7 @@ def body():
     # The figure follows the head on its own child node, so the body (and its contacts with the
     # trigger volumes) stays at the rig's centre whichever way the participant looks; the time-out
     # moves `avatar` with both.
-    import scene_body
-    figure = scene_body.follower("AvatarFigure", "@Head", "@avatar")
+    figure = body_figure("AvatarFigure", "@Head", "@avatar")
     return node("avatar", layer=IGNORE_RAYCAST, components=[{"type": "Animator"}],
                 children=[game_manager, figure])
 
@@ -750,22 +625,14 @@ def check_tables():
 # Output
 
 
-def render(scene):
-    sys.path.insert(0, str(Path(__file__).resolve().parent))
-    from gen_scenes import resolve  # the same "@Name" references as the flat scenes
-
-    return json.dumps(resolve(scene), ensure_ascii=False, indent=1) + "\n"
-
-
-def main():
+def main(argv=None):
     check_tables()
-    check = "--check" in sys.argv[1:]
+    check = "--check" in (sys.argv[1:] if argv is None else argv)
     outputs = {
         "prefabs/building.json": render(building_prefab()),
         "evacuation.json": render(evacuation_scene()),
-        "materials.json": json.dumps(materials_file(), indent=1) + "\n",
+        "materials.json": dumps(materials_file()) + "\n",
     }
-    from gen_scenes import write_outputs
     return write_outputs("gen_building", outputs, check)
 
 

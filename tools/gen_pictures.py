@@ -25,8 +25,7 @@ import sys
 import zlib
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-import gen_building  # noqa: E402  (the walls and route the plan is drawn from)
+import gen_building  # the walls and route the plan is drawn from
 
 ROOT = Path(__file__).resolve().parent.parent
 OUT = ROOT / "content" / "pictures"
@@ -291,8 +290,8 @@ def pictures():
     }
 
 
-def main():
-    check = "--check" in sys.argv[1:]
+def main(argv=None):
+    check = "--check" in (sys.argv[1:] if argv is None else argv)
     OUT.mkdir(parents=True, exist_ok=True)
     stale = []
     for name, picture in pictures().items():

@@ -17,12 +17,13 @@ built, so a node can move between panels without touching its users.
 """
 
 import json
-import re
 import sys
 from pathlib import Path
 
+from scenegen.nodes import ui_node as node
+from scenegen.output import SCENES, render, write_outputs
+
 ROOT = Path(__file__).resolve().parent.parent
-SCENES = ROOT / "scenes"
 LABELS = json.loads((ROOT / "content" / "labels.json").read_text(encoding="utf-8"))
 WORDING = {entry["id"]: entry for entry in LABELS["labels"]}
 STAND_IN_COMMENT = "Stand-in: this scene is not built yet."
@@ -55,17 +56,6 @@ SIZES = {"title": 80, "heading": 60, "body": 44, "button": 52, "toggle": 48, "fi
 
 # ---------------------------------------------------------------------------------------------
 # Building blocks
-
-
-def node(name, components=(), children=(), active=True):
-    n = {"name": name}
-    if not active:
-        n["active"] = False
-    if components:
-        n["components"] = list(components)
-    if children:
-        n["children"] = list(children)
-    return n
 
 
 def rect(amin, amax, omin, omax):
@@ -511,46 +501,8 @@ def stand_in_scene():
 # Output
 
 
-def paths_of(nodes, prefix=""):
-    found = {}
-    for n in nodes:
-        path = prefix + n["name"]
-        found.setdefault(n["name"], []).append(path)
-        for name, more in paths_of(n.get("children", []), path + "/").items():
-            found.setdefault(name, []).extend(more)
-    return found
-
-
-def resolve(scene):
-    """Replaces "@Name" and "@Name/Sub/Path" with paths from the scene root."""
-    paths = paths_of(scene["nodes"])
-
-    def one(match):
-        name, rest = match.group(1), match.group(2) or ""
-        hits = paths.get(name, [])
-        if len(hits) != 1:
-            sys.exit(f"gen_scenes: reference @{name} matches {len(hits)} nodes")
-        return hits[0] + rest
-
-    def walk(value):
-        if isinstance(value, dict):
-            # Shown text is left alone, whatever it holds.
-            return {k: v if k in ("text", "comment") else walk(v) for k, v in value.items()}
-        if isinstance(value, list):
-            return [walk(v) for v in value]
-        if isinstance(value, str):
-            return re.sub(r"@([A-Za-z0-9_]+)((?:/[A-Za-z0-9_]+)*)", one, value)
-        return value
-
-    return walk(scene)
-
-
-def render(scene):
-    return json.dumps(resolve(scene), ensure_ascii=False, indent=1) + "\n"
-
-
-def main():
-    check = "--check" in sys.argv[1:]
+def main(argv=None):
+    check = "--check" in (sys.argv[1:] if argv is None else argv)
     outputs = {
         "menu.json": render(menu_scene()),
         "thanks.json": render(thanks_scene()),
@@ -563,24 +515,6 @@ def main():
         if not path.exists() or STAND_IN_COMMENT in path.read_text(encoding="utf-8"):
             outputs[name] = render(stand_in_scene())
     return write_outputs("gen_scenes", outputs, check)
-
-
-def write_outputs(tool, outputs, check):
-    """Writes each file under scenes/ or, with check, only names those that differ; the exit
-    status. Shared by every scene generator."""
-    stale = []
-    for name, content in outputs.items():
-        path = SCENES / name
-        path.parent.mkdir(parents=True, exist_ok=True)
-        if check:
-            if not path.exists() or path.read_text(encoding="utf-8") != content:
-                stale.append(name)
-        else:
-            path.write_text(content, encoding="utf-8")
-    if stale:
-        print(f"{tool}: out of date: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
 
 
 if __name__ == "__main__":

@@ -13,23 +13,21 @@ Outputs:
                           the disorder overlays and the fade image under the head camera, the
                           avatar with its hands
 
-The avatar and the hands come from tools/scene_body.py, shared with scene 2.
+The avatar and the hands come from tools/scenegen/body.py, shared with scene 2.
 
-Materials come from tools/gen_building.py (scenes/materials.json is written there).
+Materials come from tools/scenegen/materials.py (scenes/materials.json is written by
+tools/gen_building.py).
 """
 
 import math
 import sys
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-import gen_building as b  # noqa: E402  the shared building blocks and tables
-import scene_body  # noqa: E402  the avatar, its view anchor and the hands
+import gen_building as b  # the floor's tables (walls, spawn) and the head's overlays
+from scenegen import body as scene_body
+from scenegen.nodes import IGNORE_RAYCAST, box, mesh, node, panel
+from scenegen.output import render, write_outputs
 
-SCENES = b.SCENES
-IGNORE_RAYCAST = b.IGNORE_RAYCAST
 GAZE_MASK = -1 & ~(1 << IGNORE_RAYCAST)
-node, mesh, box = b.node, b.mesh, b.box
 
 
 def clips(prefixes, count, stem):
@@ -82,7 +80,7 @@ def room():
         node("Plant", [-3.4, 0, 7.3], children=[
             node("Pot", [0, 0.25, 0], None, [0.4, 0.25, 0.4], [mesh("plant.pot", "Cylinder")]),
             node("Leaves", [0, 0.85, 0], None, [0.7, 0.8, 0.7], [mesh("plant", "Sphere")])]),
-        b.panel("Window", 3.88, 1.6, 3.5, 2.4, 1.2, "W", "window", 0.02),
+        panel("Window", 3.88, 1.6, 3.5, 2.4, 1.2, "W", "window", 0.02),
     ]
     frame = node("MirrorFrame", [MIRROR[0], MIRROR[1], MIRROR[2] + 0.04], None,
                  [1.3, 1.85, 0.04], [mesh("plan.frame")])
@@ -285,12 +283,11 @@ def check_tables():
         assert not b.sight_blocked(a, c), f"a wall stands between {a} and {c}"
 
 
-def main():
+def main(argv=None):
     check_tables()
-    check = "--check" in sys.argv[1:]
-    outputs = {"tutorial.json": b.render(tutorial_scene()),
-               "reflection.json": b.render(reflection_scene())}
-    from gen_scenes import write_outputs
+    check = "--check" in (sys.argv[1:] if argv is None else argv)
+    outputs = {"tutorial.json": render(tutorial_scene()),
+               "reflection.json": render(reflection_scene())}
     return write_outputs("gen_tutorial_reflection", outputs, check)
 
 

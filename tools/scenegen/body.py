@@ -1,18 +1,12 @@
 """The participant's body as the VR scenes (1, 2 and 3) share it: a figure of primitives that
 stands behind the head camera and turns with the heading, a yaw-only view anchor, and the two
-controller hands. Used by gen_building.py and gen_tutorial_reflection.py.
+controller hands.
 
 Nothing here carries a collider, and every root sits on the ignore-raycast layer: the gaze passes
 through the body and the hands, and they never meet a trigger volume.
 """
 
-import sys
-from pathlib import Path
-
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-import gen_building as b  # noqa: E402  node, mesh and the layers
-
-node, mesh = b.node, b.mesh
+from .nodes import IGNORE_RAYCAST, mesh, node
 
 EYE_HEIGHT = 1.6  # the head camera's height above the rig
 FOLLOW_DISTANCE = 0.15  # the figure stands this far behind the eyes
@@ -62,7 +56,7 @@ def hand(side):
     trigger, grip = ACTIONS[side]
     name = f"{side}Hand"
     return node(name, [-inward * HAND_APART, HAND_HEIGHT, FOLLOW_DISTANCE + HAND_AHEAD],
-                [20, 0, 0], layer=b.IGNORE_RAYCAST, components=[
+                [20, 0, 0], layer=IGNORE_RAYCAST, components=[
         {"type": "Animator"},
         {"type": "ControllerHandsManager", "triggerActionReference": trigger,
          "gripActionReference": grip},
@@ -83,5 +77,5 @@ def follower(name, camera, animator):
         {"type": "AvatarRotate", "cameraTransform": camera, "followDistance": FOLLOW_DISTANCE},
         {"type": "WalkCycle", "animator": animator or f"@{name}",
          "limbsA": ["@HipL", "@ShoulderR"], "limbsB": ["@HipR", "@ShoulderL"]}]
-    return node(name, layer=b.IGNORE_RAYCAST, components=components,
+    return node(name, layer=IGNORE_RAYCAST, components=components,
                 children=figure() + [anchor, hand("Left"), hand("Right")])
