@@ -535,14 +535,20 @@ def spots():
     return node("Arrows", children=out)
 
 
+# Info points hang at chest height: the body standing there hides the point's mesh, while the
+# eyes stay above its sphere, so the head's gaze after the glide starts outside it.
+INFO_Y, INFO_RADIUS, INFO_SCALE = 1.2, 0.75, 0.24
+EYE_Y = 1.6  # the head camera above the rig
+
+
 def info_points():
     def point(number, x, z, clip=None):
         comps = [mesh("info.point", "Sphere"),
-                 {"type": "SphereCollider", "radius": 0.75, "isTrigger": True},
+                 {"type": "SphereCollider", "radius": INFO_RADIUS, "isTrigger": True},
                  {"type": "InfoPoints", "info_number": number, "parent_tr": "@Rig"}]
         if clip:
             comps.insert(0, {"type": "AudioSource", "clip": clip})
-        return node(f"Info{number}", [x, 1.45, z], None, [0.24, 0.24, 0.24], components=comps)
+        return node(f"Info{number}", [x, INFO_Y, z], None, [INFO_SCALE] * 3, components=comps)
 
     return node("InfoPoints", children=[
         # The point's own source holds one clip; the English line is the authored one.
@@ -647,7 +653,7 @@ def head():
         # The built canvas is the toolkit's default 100 units wide.
         {"type": "GlaucomaOverlay", "glaucomaSprite": "overlay_glaucoma",
          "distance": OVERLAY_DISTANCE, "canvasScale": [OVERLAY_WIDTH / 100] * 3}])
-    return node("Head", [0, 1.6, 0], tag="MainCamera", components=[
+    return node("Head", [0, EYE_Y, 0], tag="MainCamera", components=[
         {"type": "Camera", "fieldOfView": 70, "nearClip": 0.05, "farClip": 200,
          "clearColor": [0.62, 0.78, 0.92, 1]},
         {"type": "GazePointer", "maxDistance": 10,
@@ -736,6 +742,8 @@ def sight_blocked(a, b):
 
 
 def check_tables():
+    # The glide to an info point keeps the rig on the floor: the eyes must arrive outside it.
+    assert abs(EYE_Y - INFO_Y) > INFO_RADIUS * INFO_SCALE, "the head would arrive inside an info point"
     names = [t[0] for t in TRIGGERS]
     assert len(names) == len(set(names)), "duplicate trigger names"
     lights = len(LIGHTS) + 1 + 2

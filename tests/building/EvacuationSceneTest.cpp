@@ -339,6 +339,14 @@ TEST(EvacuationScripts, GlidingFromTheStartThroughThePlanReachesTheExit) {
   EXPECT_EQ(std::count(path.begin(), path.end(), 999), 1);
 }
 
+TEST(EvacuationScripts, AfterGlidingToAnInfoPointTheNextSpotIsStillSeen) {
+  // Scenario3, the spots 41 and 44, a dwell on Info1, then the spot 45 and the plan.
+  ScriptRun run = play("info-point.json");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string path = run.record["pathString"];
+  EXPECT_NE(path.find("-2-45-3"), std::string::npos) << path;
+}
+
 TEST(EvacuationScripts, StandingStillRunsIntoTheTimeOut) {
   // The script runs at 10 frames a second: the participant stands still for four minutes of game
   // time, and frames are what a sanitizer build pays for.
