@@ -18,8 +18,9 @@ from them). Coordinates are metres, x east, z north, y up, floor at 0; docs/rout
 plan this builds.
 
 Layers: 2 (ignored by ray casts) for trigger volumes and the body, so the gaze passes through
-them; 8 for the gaze-teleport spots, which the gaze ray serves and the platform gaze pointer
-leaves alone (both would otherwise record every look at a spot twice).
+them; 8 for the gaze-teleport spots, which both the gaze ray and the gaze pointer serve: the
+pointer brings the screen touch to a spot, and a spot records one look once however many of the
+two report it.
 """
 
 import json
@@ -657,7 +658,7 @@ def head():
         {"type": "Camera", "fieldOfView": 70, "nearClip": 0.05, "farClip": 200,
          "clearColor": [0.62, 0.78, 0.92, 1]},
         {"type": "GazePointer", "maxDistance": 10,
-         "interactionLayerMask": -1 & ~(1 << SPOT_LAYER) & ~(1 << IGNORE_RAYCAST)},
+         "interactionLayerMask": -1 & ~(1 << IGNORE_RAYCAST)},
         {"type": "GazeRaycast", "maxDistance": 10},
     ], children=[
         head_overlay("Scenario_Diabetic", "overlay_diabetic", 990),

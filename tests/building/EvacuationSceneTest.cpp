@@ -337,6 +337,22 @@ TEST(EvacuationScripts, GlidingFromTheStartThroughThePlanReachesTheExit) {
     if (n < 40 || n == 999) route.push_back(n);
   EXPECT_EQ(route, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 9, 10, 999}));
   EXPECT_EQ(std::count(path.begin(), path.end(), 999), 1);
+  // The gaze pointer and the gaze ray both see each spot: a look is still one entry.
+  std::set<std::pair<int, std::string>> entries;
+  for (const auto& e : run.log) {
+    const std::string text = e["text"];
+    if (text.rfind("Added: ", 0) != 0) continue;
+    EXPECT_TRUE(entries.emplace(e["frame"].get<int>(), text).second)
+        << text << " twice in frame " << e["frame"];
+  }
+}
+
+TEST(EvacuationScripts, ATouchOnASpotGlidesAtOnce) {
+  // Each spot is touched and left after 1.6 s, before its 2 s dwell could have moved anyone.
+  ScriptRun run = play("touch-spots.json");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string path = run.record["pathString"];
+  EXPECT_EQ(path.rfind("1-41-44-2-45-3", 0), 0u) << path;
 }
 
 TEST(EvacuationScripts, AfterGlidingToAnInfoPointTheNextSpotIsStillSeen) {
