@@ -675,7 +675,10 @@ def body():
                "Scenario_Diabetic": "@Scenario_Diabetic",
                "Scenario_BlurDiabetic": "@Scenario_BlurDiabetic",
                "Scenario_Macular": "@Scenario_Macular",
-               "teleport_point": "@teleport_point", "avatar": "@avatar",
+               # The time-out moves `avatar`: the rig, which every glide moves as well. Were it
+               # the body under the rig, the next glide would carry body and head off by the
+               # distance of the time-out's jump.
+               "teleport_point": "@teleport_point", "avatar": "@Rig",
                "playerCamera": "@Head", "teleport_time": 240}
     manager.update(clip_lists())
     manager.update({"trigger1": "@Trigger1", "trigger2": "@Trigger111",
@@ -691,8 +694,7 @@ def body():
         manager,
     ])
     # The figure follows the head on its own child node, so the body (and its contacts with the
-    # trigger volumes) stays at the rig's centre whichever way the participant looks; the time-out
-    # moves `avatar` with both.
+    # trigger volumes) stays at the rig's centre whichever way the participant looks.
     import scene_body
     figure = scene_body.follower("AvatarFigure", "@Head", "@avatar")
     return node("avatar", layer=IGNORE_RAYCAST, components=[{"type": "Animator"}],

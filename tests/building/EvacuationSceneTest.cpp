@@ -75,9 +75,8 @@ TEST(EvacuationScene, EveryControllerReferenceIsSet) {
   // The voice is the body's own source, and the body is what the time-out moves.
   EXPECT_EQ(gm.voice_source, w.named("GameManager").getComponent<engine::AudioSource>());
   EXPECT_EQ(gm.playerCamera, &w.named("Head"));
-  EXPECT_EQ(gm.avatar, w.named("GameManager").parent());
+  EXPECT_EQ(gm.avatar, &w.named("Rig")) << "the time-out moves what the glides move";
   EXPECT_EQ(w.named("Head").tag, "MainCamera");
-  EXPECT_EQ(gm.avatar->parent(), &w.named("Rig"));
   EXPECT_TRUE(w.named("alarm_sound").getComponent<engine::AudioSource>()->loop);
   EXPECT_EQ(w.named("alarm_sound").getComponent<engine::AudioSource>()->clip->id, "sfx/siren");
 }
@@ -353,6 +352,13 @@ TEST(EvacuationScripts, ATouchOnASpotGlidesAtOnce) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string path = run.record["pathString"];
   EXPECT_EQ(path.rfind("1-41-44-2-45-3", 0), 0u) << path;
+}
+
+TEST(EvacuationScripts, AGlideAfterTheTimeOutLandsOnItsSpot) {
+  // After the time-out's jump a touch on the spot in the exit door, then a look at the sky.
+  ScriptRun run = play("timeout-glide.json");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.record["pathString"], "1-999-83-10") << "the exit trigger lies on that spot";
 }
 
 TEST(EvacuationScripts, AfterGlidingToAnInfoPointTheNextSpotIsStillSeen) {
