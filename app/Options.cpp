@@ -43,7 +43,8 @@ Options parseOptions(int argc, char** argv) {
       {"--form-url", "form-url"},
       {"--webapp-url", "webapp-url"},
       {"--probe-url", "probe-url"},
-      {"--website-url", "website-url"}};
+      {"--website-url", "website-url"},
+      {"--http-timeout", "http-timeout"}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> std::string {
