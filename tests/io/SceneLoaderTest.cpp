@@ -208,6 +208,56 @@ TEST_F(SceneLoaderTest, InvalidJsonAndPrefabCyclesAreReported) {
   std::filesystem::remove_all(dir);
 }
 
+std::string nested(int levels) {
+  std::string text = R"({"nodes":[)";
+  for (int i = 0; i < levels; ++i)
+    text += R"({"name":"n","children":[)";
+  for (int i = 0; i < levels; ++i)
+    text += "]}";
+  return text + "]}";
+}
+
+// What a file can make the loader do is bounded: nesting, nodes and prefab includes.
+TEST_F(SceneLoaderTest, NestingNodesAndPrefabIncludesHaveLimits) {
+  evacvr::test::TempDir dir;
+  opt.baseDir = dir.path();
+  std::filesystem::create_directories(dir.file("prefabs"));
+  // Each prefab includes the next twice: 2^24 copies of the last one.
+  for (int i = 0; i < 24; ++i)
+    std::ofstream(dir.file("prefabs/p" + std::to_string(i) + ".json"))
+        << R"({"nodes":[{"prefab":"prefabs/p)" << i + 1 << R"(.json"},{"prefab":"prefabs/p)"
+        << i + 1 << R"(.json"}]})";
+  std::ofstream(dir.file("prefabs/p24.json")) << R"({"nodes":[{"name":"leaf"}]})";
+  std::string flat = R"({"nodes":[)";
+  for (int i = 0; i < 100'001; ++i)
+    flat += std::string(i ? "," : "") + R"({"name":"n"})";
+  flat += "]}";
+  const struct {
+    const char* what;
+    std::string scene;
+    std::string error;  // empty: loads
+  } cases[] = {
+      {"64 levels", nested(64), ""},
+      {"65 levels", nested(65), "nodes nested more than 64 levels deep"},
+      {"50,000 levels", nested(50'000), "nodes nested more than 64 levels deep"},
+      {"100,001 nodes", flat, "more than 100000 nodes in one scene"},
+      {"prefab fan-out", R"({"nodes":[{"prefab":"prefabs/p0.json"}]})",
+       "more than 1000 prefab includes in one scene"},
+  };
+  for (const auto& k : cases) {
+    const std::string path = dir.file("scene.json");
+    std::ofstream(path) << k.scene;
+    std::string error;
+    auto scene = load(path, error);
+    if (k.error.empty()) {
+      EXPECT_NE(scene, nullptr) << k.what << ": " << error;
+    } else {
+      EXPECT_EQ(scene, nullptr) << k.what;
+      EXPECT_NE(error.find(k.error), std::string::npos) << k.what << ": " << error.substr(0, 300);
+    }
+  }
+}
+
 TEST_F(SceneLoaderTest, FailedLoadThroughTheManagerKeepsTheRunningScene) {
   w.scene().createNode("Running");
   w.app.scenes().setLoader(
