@@ -90,6 +90,8 @@ TEST(HeadlessCli, BadArgumentsExitWithTwo) {
   } cases[] = {
       {{"--headless"}, "--headless needs --script"},
       {{"--dt", "fast"}, "--dt needs a positive number"},
+      {{"--dt", "1e39"}, "--dt needs a frame time from 0.0001 to 1 s"},
+      {{"--dt", "1e-50"}, "--dt needs a frame time from 0.0001 to 1 s"},
       {{"--bogus"}, "unknown argument"},
       {{"--headless", "--script", script, "--http-timeout", "0"}, "--http-timeout"},
       {{"--headless", "--script", script, "--http-timeout", "soon"}, "not \"soon\""},

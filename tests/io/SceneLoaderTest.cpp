@@ -184,6 +184,24 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"nodes":[{"name":"A","scale":[1e999,1,1]}]})",
                   ": invalid JSON: [json.exception.out_of_range.406] number overflow parsing "
                   "'1e999'"},
+        ErrorCase{
+            "whole number past the unsigned 64-bit range's signed reading",
+            R"({"nodes":[{"name":"A","components":[{"type":"Probe","count":18446744073709551615}]}]})",
+            ": node \"A\": component Probe: field \"count\": expected whole number"},
+        ErrorCase{
+            "whole number just past int",
+            R"({"nodes":[{"name":"A","components":[{"type":"Probe","numbers":[1,2147483648]}]}]})",
+            ": node \"A\": component Probe: field \"numbers\": expected a list of whole "
+            "number"},
+        ErrorCase{"number past the float range",
+                  R"({"nodes":[{"name":"A","components":[{"type":"Probe","speed":1e39}]}]})",
+                  ": node \"A\": component Probe: field \"speed\": expected number"},
+        ErrorCase{"vector past the float range",
+                  R"({"nodes":[{"name":"A","position":[0,-1e39,0]}]})",
+                  ": node \"A\": field \"position\": expected [x, y, z]"},
+        ErrorCase{"colour past the float range",
+                  R"({"nodes":[{"name":"A","components":[{"type":"Probe","tint":[1,1,1,1e39]}]}]})",
+                  ": node \"A\": component Probe: field \"tint\": expected [r, g, b, a]"},
         ErrorCase{"prefab outside the folder", R"({"nodes":[{"prefab":"../x.json"}]})",
                   ": field \"prefab\": prefab paths stay inside the scene folder: ../x.json"}));
 
