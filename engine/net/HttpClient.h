@@ -1,7 +1,7 @@
 #pragma once
-// HTTP over the curl multi interface, driven from the frame loop: poll() (frame step 4) moves every
-// transfer along without blocking and completes the finished requests. A request starts at the
-// first poll() after it was made, so per-request options can still be set in between.
+// HTTP over the curl multi interface, driven from the frame loop: poll() (FrameSlot::Http) moves
+// every transfer along without blocking and completes the finished requests. A request starts at
+// the first poll() after it was made, so per-request options can still be set in between.
 //
 // Fixed choices: TLS peer and host verification are always on (there is no way to turn them off);
 // only http and https addresses are accepted; every request has a total time-out (its own, or the
