@@ -204,6 +204,10 @@ struct Renderer::Impl {
   std::array<OffscreenTarget, 2> eyes;
   std::set<std::string> warned;
   RenderStats counts;
+  // Lights the bound material is shaded with (0 when unlit), and their sum over lit draws.
+  bool boundLit = false;
+  int boundLights = 0, uploadedLights = 0, litDraws = 0;
+  std::int64_t lightsShaded = 0;
 
   void warnOnce(const std::string& text) {
     if (warned.insert(text).second) app.log.warning(text);
@@ -345,6 +349,8 @@ struct Renderer::Impl {
   void setMaterial(const Material& m) {
     glUniform4fv(mesh.at("uColor"), 1, glm::value_ptr(m.color));
     glUniform1i(mesh.at("uLit"), m.shading == Shading::Lit ? 1 : 0);
+    boundLit = m.shading == Shading::Lit;
+    boundLights = boundLit ? uploadedLights : 0;
     glUniform1f(mesh.at("uEmission"), m.emission);
     const bool tex = m.mainTexture && m.mainTexture->width > 0;
     glUniform1i(mesh.at("uHasTex"), tex ? 1 : 0);
@@ -366,6 +372,10 @@ struct Renderer::Impl {
                             static_cast<GLsizei>(count));
     counts.drawCalls += 1;
     counts.triangles += g.triangles * static_cast<std::int64_t>(count);
+    if (boundLit) {
+      litDraws += 1;
+      lightsShaded += boundLights;
+    }
   }
 
   // Overlays before the eyes never sink into walls the participant stands close to.
@@ -397,6 +407,7 @@ struct Renderer::Impl {
     glUniform3fv(mesh.at("uAmbient"), 1, glm::value_ptr(ambient));
     const auto n = static_cast<GLsizei>(f.lightPos.size());
     glUniform1i(mesh.at("uLightCount"), n);
+    uploadedLights = n;
     if (n > 0) {
       glUniform4fv(mesh.at("uLightPos"), n, glm::value_ptr(f.lightPos[0]));
       glUniform4fv(mesh.at("uLightColor"), n, glm::value_ptr(f.lightColor[0]));
@@ -619,9 +630,10 @@ struct Renderer::Impl {
 
   void drawStats(int w, int h) {
     const RenderStats& last = app.state<RenderStats>();
-    char text[160];
-    std::snprintf(text, sizeof text, "%.1f ms   %d draw calls   %lld triangles", last.frameMs,
-                  counts.drawCalls, static_cast<long long>(counts.triangles));
+    char text[200];
+    std::snprintf(text, sizeof text, "%.1f ms   %d draw calls   %lld triangles   %.1f lights/draw",
+                  last.frameMs, counts.drawCalls, static_cast<long long>(counts.triangles),
+                  litDraws ? static_cast<double>(lightsShaded) / litDraws : 0.0);
     const float size = std::max(12.0f, h / 40.0f);
     const float width = font.lineWidth(text, size) + size;
     const glm::mat4 proj = glm::ortho(0.0f, float(w), 0.0f, float(h));
@@ -714,6 +726,8 @@ void Renderer::render(Scene* scene, int width, int height, unsigned framebuffer,
   Impl& m = *impl_;
   if (!m.ready || width <= 0 || height <= 0) return;
   m.counts = {};
+  m.litDraws = 0;
+  m.lightsShaded = 0;
   FrameData f;
   const Camera* cam = scene ? Camera::main(*scene) : nullptr;
   if (scene) {
@@ -738,6 +752,8 @@ void Renderer::render(Scene* scene, int width, int height, unsigned framebuffer,
   RenderStats& stats = m.app.state<RenderStats>();
   stats.drawCalls = m.counts.drawCalls;
   stats.triangles = m.counts.triangles;
+  stats.lightsPerDraw =
+      m.litDraws ? static_cast<float>(m.lightsShaded) / static_cast<float>(m.litDraws) : 0.0f;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
