@@ -35,6 +35,14 @@ double median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// CPU time of every thread of the process (the GL driver's too), in milliseconds.
+double cpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
 double peakRssMb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -72,21 +80,23 @@ int runFrameBench(const Options& o) {
   while (app.time.time + 1e-9 < until)
     app.scenes().frame(dt);
 
-  std::vector<double> times;
+  std::vector<double> times, cpu;
   double firstFrameMs = 0;
   for (int i = 0; i < o.frames; ++i) {
     if (i > 0) app.scenes().frame(dt);
     const auto t0 = Clock::now();
+    const double c0 = cpuMs();
     if (!renderFrame(app, o.width, o.height, error)) return failFace(2, error);
     times.push_back(msBetween(t0, Clock::now()));
+    cpu.push_back(cpuMs() - c0);
     if (i == 0) firstFrameMs = msSinceProcessStart();
   }
   const auto& stats = app.state<engine::RenderStats>();
   std::printf(
       "median_ms=%.2f triangles=%lld draws=%d lights_per_draw=%.1f load_ms=%.2f "
-      "first_frame_ms=%.1f peak_rss_mb=%.1f\n",
+      "first_frame_ms=%.1f peak_rss_mb=%.1f cpu_ms=%.1f\n",
       median(times), static_cast<long long>(stats.triangles), stats.drawCalls, stats.lightsPerDraw,
-      loadMs, firstFrameMs, peakRssMb());
+      loadMs, firstFrameMs, peakRssMb(), median(cpu));
   return 0;
 }
 

@@ -8,7 +8,8 @@ namespace evacvr {
 
 // Loads scene o.frameBench (then plays o.script, if any, and one second), draws o.frames frames
 // at o.width x o.height and prints one line of key=value pairs: median_ms, triangles, draws,
-// lights_per_draw, load_ms, first_frame_ms, peak_rss_mb. Returns the process exit code.
+// lights_per_draw, load_ms, first_frame_ms, peak_rss_mb, cpu_ms (a frame's CPU over all threads).
+// Returns the process exit code.
 int runFrameBench(const Options& o);
 
 }  // namespace evacvr
