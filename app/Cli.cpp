@@ -28,6 +28,9 @@ Usage:
   evacvr --check-scenes [--scenes DIR]             load every scene of the table and report
   evacvr --screenshot FILE --scene N --at S [--size WxH] [--script FILE]
                                                    run scene N for S game seconds, write a PNG
+  evacvr --frame-bench N [--size WxH] [--frames F] [--script FILE]
+                                                   time F frames of scene N drawn offscreen after
+                                                   its first second; prints one line of key=value
   evacvr --help                                    this text
 
 Headless options:
@@ -131,6 +134,7 @@ int runCommandLine(int argc, char** argv, const DrawnFaces& drawn) {
   if (o.checkScenes) return runCheckScenes(o);
   if (o.headless) return runHeadless(o);
   if (o.screenshot) return drawn.screenshot(o);
+  if (o.frameBench) return drawn.frameBench(o);
   return drawn.window(o);
 }
 

@@ -89,6 +89,10 @@ Options parseOptions(int argc, char** argv) {
       o.seed = parseUnsigned(a, value());
     else if (a == "--scene")
       o.scene = static_cast<int>(parseUnsigned(a, value()));
+    else if (a == "--frame-bench")
+      o.frameBench = static_cast<int>(parseUnsigned(a, value()));
+    else if (a == "--frames")
+      o.frames = static_cast<int>(parseUnsigned(a, value()));
     else if (a == "--size")
       parseSize(value(), o);
     else if (auto s = kSettingFlags.find(a); s != kSettingFlags.end())
@@ -99,8 +103,11 @@ Options parseOptions(int argc, char** argv) {
   if (o.headless && !o.script) throw OptionError{"--headless needs --script FILE"};
   if (o.screenshot && (!o.scene || !o.at))
     throw OptionError{"--screenshot needs --scene N and --at S"};
-  if (o.headless + o.checkScenes + static_cast<bool>(o.screenshot) > 1)
-    throw OptionError{"choose one of --headless, --check-scenes, --screenshot"};
+  if (o.frames < 1) throw OptionError{"--frames needs at least 1"};
+  if (o.headless + o.checkScenes + static_cast<bool>(o.screenshot) +
+          static_cast<bool>(o.frameBench) >
+      1)
+    throw OptionError{"choose one of --headless, --check-scenes, --screenshot, --frame-bench"};
   return o;
 }
 
