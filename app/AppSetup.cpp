@@ -48,7 +48,7 @@ std::vector<std::string> filesToParseAhead(const SceneTable& table) {
 
 AppPaths defaultPaths() {
   return {EVACVR_SOURCE_DIR "/scenes", EVACVR_CLIPS_DIR, EVACVR_SOURCE_DIR "/content/pictures",
-          EVACVR_SOURCE_DIR "/content/labels.json"};
+          EVACVR_SOURCE_DIR "/content/labels.json", EVACVR_SOURCE_DIR "/content/vision"};
 }
 
 void declareSettings(engine::Settings& s) {
@@ -57,6 +57,8 @@ void declareSettings(engine::Settings& s) {
   s.declare("webapp-url", "EVACVR_WEBAPP_URL", "https://webapp.example.org/exec");
   s.declare("probe-url", "EVACVR_PROBE_URL", "https://www.example.org/");
   s.declare("website-url", "EVACVR_WEBSITE_URL", "https://www.example.org/evacvr");
+  s.declare("vision-grade", "EVACVR_VISION_GRADE", "moderate");
+  s.declare("vision-profile", "EVACVR_VISION_PROFILE", "");
 }
 
 bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {

@@ -43,7 +43,9 @@ Options parseOptions(int argc, char** argv) {
       {"--form-url", "form-url"},
       {"--webapp-url", "webapp-url"},
       {"--probe-url", "probe-url"},
-      {"--website-url", "website-url"}};
+      {"--website-url", "website-url"},
+      {"--vision-grade", "vision-grade"},
+      {"--vision-profile", "vision-profile"}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> std::string {
