@@ -90,7 +90,8 @@ float patches(vec2 deg) {
   for (int i = 0; i < uPatchCount; ++i) {
     vec2 d = deg - uPatches[i].xy;
     float a = atan(d.y, d.x);
-    float r = uPatches[i].z * (1.0 + 0.25 * sin(4.0 * a + float(i) * 1.7));
+    float r = uPatches[i].z *
+              (1.0 + 0.18 * sin(2.0 * a + float(i) * 1.7) + 0.08 * sin(3.0 * a + float(i) * 2.9));
     v *= 1.0 - uPatches[i].w * (1.0 - smoothstep(r * 0.55, r, length(d)));
   }
   return v;
@@ -113,8 +114,11 @@ void main() {
   }
   float v = scotoma(deg, e) * patches(deg);
   if (uUseField == 1) {
-    vec2 f = ((deg + vec2(27.0, 21.0)) / 6.0 + 0.5) / vec2(10.0, 8.0);
-    v *= clamp(texture(uField, f).r / 30.0, 0.0, 1.0);
+    // Eased between the grid's points, so single points show as round spots, not crosses.
+    // Past the points the field holds its value on the 25-degree circle, so a loss at the edge
+    // reaches outwards as a wedge.
+    vec2 held = deg * min(1.0, 25.0 / max(e, 1e-3));
+    v *= clamp(texture(uField, (held + 26.5) / 53.0).r / 30.0, 0.0, 1.0);
   }
   fragColor = vec4(c * v, 1.0);
 }
@@ -163,6 +167,7 @@ void VisionPass::release() {
   }
   program_ = vao_ = mipSampler_ = 0;
   field_ = {};
+  lastField_ = {};
 }
 
 int VisionPass::at(const char* name) const {
@@ -188,11 +193,14 @@ bool VisionPass::ensure(Target& t, int width, int height) {
 }
 
 void VisionPass::uploadField(const EyeVision& vision, EyeSide eye) {
-  const auto grid = fieldGrid(vision, eye);
+  auto& last = lastField_[static_cast<std::size_t>(eye)];
+  if (last && *last == vision.field) return;  // the map costs a little: only when it changed
+  last = vision.field;
+  const std::vector<float> map = fieldMap(vision, eye);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, field_[static_cast<std::size_t>(eye)]);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R16F, kFieldGridColumns, kFieldGridRows, 0, GL_RED, GL_FLOAT,
-               grid.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R16F, kFieldMapSide, kFieldMapSide, 0, GL_RED, GL_FLOAT,
+               map.data());
   glActiveTexture(GL_TEXTURE0);
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 
 #include "engine/render/VisionEffect.h"
@@ -41,6 +42,7 @@ class VisionPass {
 
   unsigned program_ = 0, vao_ = 0, mipSampler_ = 0;
   std::array<unsigned, 2> field_{};
+  std::array<std::optional<std::array<float, kFieldPoints>>, 2> lastField_;
   std::array<Target, 2> targets_{};
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/VisionEffect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 
@@ -92,32 +93,52 @@ std::optional<VisionFrame> visionFrame(const Scene& scene, const VisionProfiles*
   return frame;
 }
 
-std::array<float, kFieldGridColumns * kFieldGridRows> fieldGrid(const EyeVision& vision, EyeSide eye) {
-  std::array<float, kFieldGridColumns * kFieldGridRows> grid{};
-  auto place = [](int col, int row) {
-    return glm::vec2(-27.0f + 6.0f * static_cast<float>(col), -21.0f + 6.0f * static_cast<float>(row));
-  };
-  for (int row = 0; row < kFieldGridRows; ++row) {
-    for (int col = 0; col < kFieldGridColumns; ++col) {
-      const glm::vec2 at = place(col, row);
-      float nearest = 1e9f, sum = 0;
-      int count = 0;
-      for (int i = 0; i < kFieldPoints; ++i) {
-        const float d = glm::distance(at, fieldPoint(eye, i));
-        if (d < nearest - 1e-3f) {
-          nearest = d;
-          sum = 0;
-          count = 0;
-        }
-        if (d < nearest + 1e-3f) {
-          sum += vision.field[static_cast<std::size_t>(i)];
-          ++count;
-        }
-      }
-      grid[static_cast<std::size_t>(row * kFieldGridColumns + col)] = sum / static_cast<float>(count);
+std::vector<float> fieldMap(const EyeVision& vision, EyeSide eye) {
+  // Gaussian radial basis functions through the points (about the field's mean, so the map
+  // tends to it between far points): exact at every point, smooth between them, and round where
+  // a square grid would show its rows.
+  constexpr int n = kFieldPoints;
+  constexpr double sigma2 = 2.0 * 4.0 * 4.0;
+  std::array<glm::dvec2, n> at{};
+  double mean = 0;
+  for (int i = 0; i < n; ++i) {
+    at[static_cast<std::size_t>(i)] = glm::dvec2(fieldPoint(eye, i));
+    mean += vision.field[static_cast<std::size_t>(i)] / n;
+  }
+  std::vector<double> a(n * n), w(n);
+  for (int i = 0; i < n; ++i) {
+    w[static_cast<std::size_t>(i)] = vision.field[static_cast<std::size_t>(i)] - mean;
+    for (int j = 0; j < n; ++j) {
+      const glm::dvec2 d = at[static_cast<std::size_t>(i)] - at[static_cast<std::size_t>(j)];
+      a[static_cast<std::size_t>(i * n + j)] = std::exp(-glm::dot(d, d) / sigma2);
     }
   }
-  return grid;
+  // The matrix is symmetric positive definite: elimination without pivoting is stable.
+  for (int k = 0; k < n; ++k)
+    for (int i = k + 1; i < n; ++i) {
+      const double f = a[static_cast<std::size_t>(i * n + k)] / a[static_cast<std::size_t>(k * n + k)];
+      for (int j = k; j < n; ++j)
+        a[static_cast<std::size_t>(i * n + j)] -= f * a[static_cast<std::size_t>(k * n + j)];
+      w[static_cast<std::size_t>(i)] -= f * w[static_cast<std::size_t>(k)];
+    }
+  for (int k = n - 1; k >= 0; --k) {
+    for (int j = k + 1; j < n; ++j)
+      w[static_cast<std::size_t>(k)] -= a[static_cast<std::size_t>(k * n + j)] * w[static_cast<std::size_t>(j)];
+    w[static_cast<std::size_t>(k)] /= a[static_cast<std::size_t>(k * n + k)];
+  }
+  std::vector<float> map(static_cast<std::size_t>(kFieldMapSide * kFieldMapSide));
+  for (int row = 0; row < kFieldMapSide; ++row)
+    for (int col = 0; col < kFieldMapSide; ++col) {
+      const glm::dvec2 x(col - kFieldMapReach, row - kFieldMapReach);
+      double v = mean;
+      for (int i = 0; i < n; ++i) {
+        const glm::dvec2 d = x - at[static_cast<std::size_t>(i)];
+        v += w[static_cast<std::size_t>(i)] * std::exp(-glm::dot(d, d) / sigma2);
+      }
+      map[static_cast<std::size_t>(row * kFieldMapSide + col)] =
+          static_cast<float>(std::clamp(v, 0.0, 50.0));
+    }
+  return map;
 }
 
 }  // namespace engine

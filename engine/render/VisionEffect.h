@@ -47,7 +47,7 @@ struct PatchSpot {
 };
 
 inline constexpr int kMaxPatchSpots = 24;
-inline constexpr int kFieldGridColumns = 10, kFieldGridRows = 8;
+inline constexpr int kFieldMapReach = 26, kFieldMapSide = 2 * kFieldMapReach + 1;
 
 // What one eye sees through every active effect, ready to draw. Several effects combine: the
 // lower field value, the worse acuity, the product of contrasts.
@@ -76,9 +76,10 @@ std::optional<VisionFrame> visionFrame(const Scene& scene, const VisionProfiles*
 // One profile's eye with the chosen aspects (the patches placed by the seed).
 void addProfile(EyeVision& into, const VisionProfile& profile, EyeSide eye, unsigned aspects);
 
-// The 24-2 points of one eye spread over a 10 x 8 grid 6 degrees apart, centres at x = -27..27
-// and y = -21..21, bottom row first; grid places outside the layout take the mean of their
-// nearest points, so the view between and beyond the points is interpolated from them.
-std::array<float, kFieldGridColumns * kFieldGridRows> fieldGrid(const EyeVision& vision, EyeSide eye);
+// The field of one eye as a map of dB, one value a degree from -kFieldMapReach to kFieldMapReach
+// on both axes, bottom row first: it passes through every 24-2 point and is smooth between
+// them. Past 25 degrees the view holds the value where the line from the centre crosses that
+// circle (the outermost points lie at 21 to 27 degrees).
+std::vector<float> fieldMap(const EyeVision& vision, EyeSide eye);
 
 }  // namespace engine
