@@ -118,7 +118,7 @@ void main() {
     // Past the points the field holds its value on the 25-degree circle, so a loss at the edge
     // reaches outwards as a wedge.
     vec2 held = deg * min(1.0, 25.0 / max(e, 1e-3));
-    v *= clamp(texture(uField, (held + 26.5) / 53.0).r / 30.0, 0.0, 1.0);
+    v *= clamp(texture(uField, (held + 27.5) / 55.0).r / 30.0, 0.0, 1.0);
   }
   fragColor = vec4(c * v, 1.0);
 }

@@ -1,5 +1,6 @@
 #include "engine/io/VisionProfileFile.h"
 
+#include <cstdio>
 #include <set>
 
 #include "engine/io/JsonDocuments.h"
@@ -20,6 +21,12 @@ void onlyKeys(const json& j, const std::string& where, const std::set<std::strin
     if (!allowed.count(key)) throw Bad{where.empty() ? key : where + "." + key, "is not known"};
 }
 
+std::string shortNumber(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
+}
+
 float number(const json& j, const std::string& where, const std::string& key, float lo, float hi,
              float fallback) {
   if (!j.contains(key)) return fallback;
@@ -28,7 +35,7 @@ float number(const json& j, const std::string& where, const std::string& key, fl
   if (!v.is_number()) throw Bad{name, "must be a number"};
   const double d = v.get<double>();
   if (!(d >= lo && d <= hi))
-    throw Bad{name, "must lie between " + json(lo).dump() + " and " + json(hi).dump()};
+    throw Bad{name, "must lie between " + shortNumber(lo) + " and " + shortNumber(hi)};
   return static_cast<float>(d);
 }
 
@@ -46,7 +53,7 @@ void readField(const json& eye, const std::string& where, EyeProfile& out) {
       throw Bad{rowName, "must hold " + std::to_string(n) + " dB values"};
     for (std::size_t i = 0; i < n; ++i) {
       const json& v = rows[r][i];
-      if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 50)
+      if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > kMaxFieldDb)
         throw Bad{rowName + "[" + std::to_string(i) + "]", "must be a number of dB from 0 to 50"};
       out.field[k++] = v.get<float>();
     }

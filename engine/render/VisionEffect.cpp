@@ -136,7 +136,7 @@ std::vector<float> fieldMap(const EyeVision& vision, EyeSide eye) {
         v += w[static_cast<std::size_t>(i)] * std::exp(-glm::dot(d, d) / sigma2);
       }
       map[static_cast<std::size_t>(row * kFieldMapSide + col)] =
-          static_cast<float>(std::clamp(v, 0.0, 50.0));
+          static_cast<float>(std::clamp(v, 0.0, double{kMaxFieldDb}));
     }
   return map;
 }

@@ -47,7 +47,7 @@ struct PatchSpot {
 };
 
 inline constexpr int kMaxPatchSpots = 24;
-inline constexpr int kFieldMapReach = 26, kFieldMapSide = 2 * kFieldMapReach + 1;
+inline constexpr int kFieldMapReach = 27, kFieldMapSide = 2 * kFieldMapReach + 1;
 
 // What one eye sees through every active effect, ready to draw. Several effects combine: the
 // lower field value, the worse acuity, the product of contrasts.
@@ -60,7 +60,7 @@ struct EyeVision {
   glm::vec3 scotomaPhases{0};  // of the wandering edge, from the seed
   std::vector<PatchSpot> patches;
   Distortion distortion;
-  EyeVision() { field.fill(kFullSensitivityDb); }
+  EyeVision() { field.fill(kMaxFieldDb); }  // no loss until an effect brings its field
 };
 
 struct VisionFrame {

@@ -21,6 +21,7 @@ glm::vec2 fieldPoint(EyeSide eye, int index);
 
 // Field values at or above this many dB leave the view as it is; 0 dB sees nothing.
 inline constexpr float kFullSensitivityDb = 30;
+inline constexpr float kMaxFieldDb = 50;
 
 struct Scotoma {
   float radius = 0;        // degrees to the middle of the edge; 0: none
