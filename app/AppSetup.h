@@ -28,6 +28,9 @@ void declareSettings(engine::Settings& settings);
 
 // False with one message when the scene table or the catalogue cannot be read.
 bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error);
+// The default time-out of HTTP requests from the "http-timeout" setting; false with the reason for
+// a value that is not a positive number of seconds.
+bool applyHttpTimeout(engine::App& app, std::string& error);
 
 // Loads every scene of the table without running it; the first error, or "" when all load.
 std::string checkScenes(engine::App& app, int& count);

@@ -17,7 +17,7 @@ bool prepareFace(engine::App& app, const Options& o, std::string& error, FaceNee
   if (!setUpApp(app, paths, error)) return false;
   for (const auto& [name, value] : o.settings)
     app.settings.set(name, value);
-  return loadVisionProfiles(app, paths.visionDir, error);
+  return applyHttpTimeout(app, error) && loadVisionProfiles(app, paths.visionDir, error);
 }
 
 int failFace(int code, const std::string& message) {

@@ -18,6 +18,14 @@ double parseNumber(const std::string& flag, const std::string& v, bool positive)
   }
 }
 
+// The range a participant script's "dt" takes, for the same reason: outside it a run hangs.
+double parseFrameTime(const std::string& v) {
+  const double d = parseNumber("--dt", v, true);
+  if (d < 1e-4 || d > 1.0)
+    throw OptionError{"--dt needs a frame time from 0.0001 to 1 s, not \"" + v + "\""};
+  return d;
+}
+
 unsigned parseUnsigned(const std::string& flag, const std::string& v) {
   if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || v.size() > 9)
     throw OptionError{flag + " needs a whole number, not \"" + v + "\""};
@@ -45,7 +53,8 @@ Options parseOptions(int argc, char** argv) {
       {"--probe-url", "probe-url"},
       {"--website-url", "website-url"},
       {"--vision-grade", "vision-grade"},
-      {"--vision-profile", "vision-profile"}};
+      {"--vision-profile", "vision-profile"},
+      {"--http-timeout", "http-timeout"}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> std::string {
@@ -73,7 +82,7 @@ Options parseOptions(int argc, char** argv) {
     else if (a == "--screenshot")
       o.screenshot = value();
     else if (a == "--dt")
-      o.dt = parseNumber(a, value(), true);
+      o.dt = parseFrameTime(value());
     else if (a == "--max-seconds")
       o.maxSeconds = parseNumber(a, value(), true);
     else if (a == "--at")

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/DesktopVrRuntime.h"
+#include "app/window/DesktopVrRuntime.h"
 #include "app/window/ViewerChooser.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"

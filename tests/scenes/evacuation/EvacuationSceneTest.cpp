@@ -77,9 +77,8 @@ TEST(EvacuationScene, EveryControllerReferenceIsSet) {
   // The voice is the body's own source, and the body is what the time-out moves.
   EXPECT_EQ(gm.voice_source, w.named("GameManager").getComponent<engine::AudioSource>());
   EXPECT_EQ(gm.playerCamera, &w.named("Head"));
-  EXPECT_EQ(gm.avatar, w.named("GameManager").parent());
+  EXPECT_EQ(gm.avatar, &w.named("Rig")) << "the time-out moves what the glides move";
   EXPECT_EQ(w.named("Head").tag, "MainCamera");
-  EXPECT_EQ(gm.avatar->parent(), &w.named("Rig"));
   EXPECT_TRUE(w.named("alarm_sound").getComponent<engine::AudioSource>()->loop);
   EXPECT_EQ(w.named("alarm_sound").getComponent<engine::AudioSource>()->clip->id, "sfx/siren");
 }
@@ -363,6 +362,37 @@ TEST(EvacuationScripts, GlidingFromTheStartThroughThePlanReachesTheExit) {
     if (n < 40 || n == 999) route.push_back(n);
   EXPECT_EQ(route, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 9, 10, 999}));
   EXPECT_EQ(std::count(path.begin(), path.end(), 999), 1);
+  // The gaze pointer and the gaze ray both see each spot: a look is still one entry.
+  std::set<std::pair<int, std::string>> entries;
+  for (const auto& e : run.log) {
+    const std::string text = e["text"];
+    if (text.rfind("Added: ", 0) != 0) continue;
+    EXPECT_TRUE(entries.emplace(e["frame"].get<int>(), text).second)
+        << text << " twice in frame " << e["frame"];
+  }
+}
+
+TEST(EvacuationScripts, ATouchOnASpotGlidesAtOnce) {
+  // Each spot is touched and left after 1.6 s, before its 2 s dwell could have moved anyone.
+  ScriptRun run = play("touch-spots.json");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string path = run.record["pathString"];
+  EXPECT_EQ(path.rfind("1-41-44-2-45-3", 0), 0u) << path;
+}
+
+TEST(EvacuationScripts, AGlideAfterTheTimeOutLandsOnItsSpot) {
+  // After the time-out's jump a touch on the spot in the exit door, then a look at the sky.
+  ScriptRun run = play("timeout-glide.json");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.record["pathString"], "1-999-83-10") << "the exit trigger lies on that spot";
+}
+
+TEST(EvacuationScripts, AfterGlidingToAnInfoPointTheNextSpotIsStillSeen) {
+  // Scenario3, the spots 41 and 44, a dwell on Info1, then the spot 45 and the plan.
+  ScriptRun run = play("info-point.json");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string path = run.record["pathString"];
+  EXPECT_NE(path.find("-2-45-3"), std::string::npos) << path;
 }
 
 TEST(EvacuationScripts, StandingStillRunsIntoTheTimeOut) {
