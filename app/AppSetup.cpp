@@ -50,7 +50,7 @@ bool applyHttpTimeout(engine::App& app, std::string& error) {
 
 AppPaths defaultPaths() {
   return {EVACVR_SOURCE_DIR "/scenes", EVACVR_CLIPS_DIR, EVACVR_SOURCE_DIR "/content/pictures",
-          EVACVR_SOURCE_DIR "/content/labels.json"};
+          EVACVR_SOURCE_DIR "/content/labels.json", EVACVR_SOURCE_DIR "/content/vision"};
 }
 
 void declareSettings(engine::Settings& s) {
@@ -59,6 +59,8 @@ void declareSettings(engine::Settings& s) {
   s.declare("webapp-url", "EVACVR_WEBAPP_URL", "https://webapp.example.org/exec");
   s.declare("probe-url", "EVACVR_PROBE_URL", "https://www.example.org/");
   s.declare("website-url", "EVACVR_WEBSITE_URL", "https://www.example.org/evacvr");
+  s.declare("vision-grade", "EVACVR_VISION_GRADE", "moderate");
+  s.declare("vision-profile", "EVACVR_VISION_PROFILE", "");
   s.declare("http-timeout", "EVACVR_HTTP_TIMEOUT", "30");
 }
 

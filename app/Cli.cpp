@@ -47,6 +47,10 @@ Settings (each also read from the environment variable shown):
   --webapp-url URL     web-app endpoint                EVACVR_WEBAPP_URL
   --probe-url URL      connectivity probe target       EVACVR_PROBE_URL
   --website-url URL    project website                 EVACVR_WEBSITE_URL
+  --vision-grade G     mild, moderate or severe        EVACVR_VISION_GRADE
+                       (default moderate): the disorders' bundled profiles
+  --vision-profile F   a profile file of one's own     EVACVR_VISION_PROFILE
+                       for the disorder it names (content/vision/README.md)
   --http-timeout S     time-out of each HTTP request   EVACVR_HTTP_TIMEOUT (default 30)
 
 Exit codes: 0 the script ran to its end or the app quit itself; 1 a step's wait ran past its

@@ -52,6 +52,8 @@ Options parseOptions(int argc, char** argv) {
       {"--webapp-url", "webapp-url"},
       {"--probe-url", "probe-url"},
       {"--website-url", "website-url"},
+      {"--vision-grade", "vision-grade"},
+      {"--vision-profile", "vision-profile"},
       {"--http-timeout", "http-timeout"}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
