@@ -404,7 +404,7 @@ def questionnaire():
             # The same dwell turns to the closing page (Buttons) and submits the record.
             gaze_control("GoToMainMenu", "questionnaire.q5.finish", 900, 200, "primary",
                          "primary_text", [
-                             {"type": "AudioSource"},
+                             {"type": "AudioSource", "voice": True},
                              {"type": "FinishButton", "sender": "@sender",
                               "AfterQuestions": [f"voice/{lang}/closing"
                                                  for lang in LABELS["languages"]]}]),
