@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/DesktopVrRuntime.h"
+#include "app/window/DesktopVrRuntime.h"
 #include "app/window/ViewerChooser.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"

@@ -9,11 +9,11 @@
 #include <memory>
 #include <mutex>
 
-#include "app/DesktopVrRuntime.h"
-#include "app/HeadLook.h"
 #include "app/HeadTracker.h"
 #include "app/window/DesktopDevice.h"
+#include "app/window/DesktopVrRuntime.h"
 #include "app/window/FaceView.h"
+#include "app/window/HeadLook.h"
 #include "app/window/Screenshot.h"
 #include "app/window/SoundOutput.h"
 #include "app/window/ViewerChooser.h"
