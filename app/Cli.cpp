@@ -7,6 +7,7 @@
 
 #include "Scripts/ParticipantRecord.h"
 #include "app/AppSetup.h"
+#include "app/AudioRecorder.h"
 #include "app/FaceSetup.h"
 #include "app/ParticipantScript.h"
 #include "app/ScriptRunner.h"
@@ -40,6 +41,9 @@ Headless options:
   --seed N             random seed (default: the script's, else from the clock)
   --log-jsonl FILE     write every log message as one JSON object per line
   --record-out FILE    write the participant record as JSON when the run ends
+  --audio-out FILE     write what the run sounds like (the mix, on game time) as a WAV file
+  --mute-voice         with --audio-out: leave the voice lines out of the file (the rest
+                       still ducks under them), to measure the voice and the rest apart
   --max-seconds S      end the run (exit 1) after S seconds of game time (default 1800)
 
 Settings (each also read from the environment variable shown):
@@ -96,12 +100,17 @@ int runHeadless(const Options& o) {
     if (!sink->ok()) return failFace(2, "cannot write " + *o.logJsonl);
     app.log.addSink(std::move(sink));
   }
-  if (!prepareFace(app, o, error)) return failFace(2, error);
+  // A run that writes its sound needs the clips' samples, not just their lengths.
+  if (!prepareFace(app, o, error, {.sound = o.audioOut.has_value()})) return failFace(2, error);
   app.random.seed(o.seed ? *o.seed : script.seed ? *script.seed : engine::seedFromClock());
   const float dt = static_cast<float>(o.dt ? *o.dt : script.dt ? *script.dt : 1.0 / 60.0);
   const double maxSeconds = o.maxSeconds        ? *o.maxSeconds
                             : script.maxSeconds ? *script.maxSeconds
                                                 : 1800;
+
+  AudioRecorder recorder;
+  if (o.audioOut && !recorder.start(app, *o.audioOut, o.muteVoice, error))
+    return failFace(2, error);
 
   RunResult result;
   if (!app.scenes().loadNow(0, &error)) {
@@ -117,6 +126,7 @@ int runHeadless(const Options& o) {
   settleRequests(app);
   if (o.recordOut && !writeRecord(app, *o.recordOut))
     return failFace(2, "cannot write " + *o.recordOut);
+  if (!recorder.finish()) return failFace(2, "cannot write " + *o.audioOut);
   if (result.exitCode != 0) return failFace(result.exitCode, result.message);
   if (!result.message.empty()) std::fprintf(stderr, "evacvr: %s\n", result.message.c_str());
   return 0;

@@ -9,8 +9,9 @@
 
 namespace evacvr {
 
-// Only the window has a sound device, and only the window and the screenshot draw; the other
-// faces read clips for their length and pictures for their size alone.
+// Only the window (and a headless run writing its sound) needs the clips' samples, and only the
+// window and the screenshot draw; otherwise clips are read for their length and pictures for
+// their size alone.
 struct FaceNeeds {
   bool sound = false;
   bool drawing = false;

@@ -79,6 +79,10 @@ Options parseOptions(int argc, char** argv) {
       o.logJsonl = value();
     else if (a == "--record-out")
       o.recordOut = value();
+    else if (a == "--audio-out")
+      o.audioOut = value();
+    else if (a == "--mute-voice")
+      o.muteVoice = true;
     else if (a == "--screenshot")
       o.screenshot = value();
     else if (a == "--dt")
@@ -103,6 +107,9 @@ Options parseOptions(int argc, char** argv) {
       throw OptionError{"unknown argument \"" + a + "\" (see --help)"};
   }
   if (o.headless && !o.script) throw OptionError{"--headless needs --script FILE"};
+  if ((o.audioOut || o.muteVoice) && !o.headless)
+    throw OptionError{"--audio-out and --mute-voice go with --headless"};
+  if (o.muteVoice && !o.audioOut) throw OptionError{"--mute-voice needs --audio-out FILE"};
   if (o.screenshot && (!o.scene || !o.at))
     throw OptionError{"--screenshot needs --scene N and --at S"};
   if (o.frames < 1) throw OptionError{"--frames needs at least 1"};

@@ -10,7 +10,8 @@ namespace evacvr {
 
 struct Options {
   bool help = false, headless = false, checkScenes = false, fullscreen = false, stats = false;
-  std::optional<std::string> script, scenes, logJsonl, recordOut, screenshot;
+  bool muteVoice = false;
+  std::optional<std::string> script, scenes, logJsonl, recordOut, screenshot, audioOut;
   std::optional<double> dt, maxSeconds, at;
   std::optional<unsigned> seed;
   std::optional<int> scene;

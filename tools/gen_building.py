@@ -548,7 +548,7 @@ def info_points():
                  {"type": "SphereCollider", "radius": INFO_RADIUS, "isTrigger": True},
                  {"type": "InfoPoints", "info_number": number, "parent_tr": "@Rig"}]
         if clip:
-            comps.insert(0, {"type": "AudioSource", "clip": clip})
+            comps.insert(0, {"type": "AudioSource", "clip": clip, "voice": True})
         return node(f"Info{number}", [x, INFO_Y, z], None, [INFO_SCALE] * 3, components=comps)
 
     return node("InfoPoints", children=[
@@ -691,7 +691,7 @@ def body():
     game_manager = node("GameManager", [0, 0.9, 0], layer=IGNORE_RAYCAST, components=[
         {"type": "BoxCollider", "size": [0.5, 1.8, 0.5]},
         {"type": "Rigidbody", "isKinematic": True},
-        {"type": "AudioSource", "loop": False},
+        {"type": "AudioSource", "loop": False, "voice": True},
         manager,
     ])
     # The figure follows the head on its own child node, so the body (and its contacts with the
@@ -705,7 +705,9 @@ def body():
 def evacuation_scene():
     rig = node("Rig", [SPAWN[0], 0, SPAWN[1]], [0, 0, 0], children=[head(), body()])
     alarm = node("alarm_sound", [11, 2.7, 6.2], components=[
-        {"type": "AudioSource", "clip": "sfx/siren", "loop": True},
+        # Loud enough to alarm, and 28 dB under any voice line so the line stays clear.
+        {"type": "AudioSource", "clip": "sfx/siren", "loop": True, "volume": 0.5,
+         "duckUnderVoice": 28},
         mesh("alarm", "Cylinder")], scale=[0.15, 0.05, 0.15])
     teleport = node("teleport_point", [TELEPORT_POINT[0], 0, TELEPORT_POINT[1]], [0, 90, 0])
     nodes = [

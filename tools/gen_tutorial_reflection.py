@@ -38,7 +38,7 @@ def clips(prefixes, count, stem):
 
 
 def voice_source():
-    return {"type": "AudioSource", "loop": False}
+    return {"type": "AudioSource", "loop": False, "voice": True}
 
 
 # ---------------------------------------------------------------------------------------------

@@ -188,6 +188,8 @@ struct Renderer::Impl {
   std::unordered_map<const Texture*, GpuTexture> textures;
   Font font;
   Texture dot, ring, gear, close, white;
+  Texture arc;  // the dwell fill, painted again only when its step changes
+  int arcStep = -1;
   Material defaultMaterial;
   std::vector<UiSource> uiSources;
   std::array<OffscreenTarget, 2> eyes;
@@ -650,10 +652,23 @@ struct Renderer::Impl {
     beginUi(false);
     if (sv.reticle) {
       const float s = reticleSize(h, sv.reticleGrow);
-      const Texture& pic = sv.reticleGrow > 0 ? ring : dot;
+      const bool open = sv.reticleGrow > 0;
+      const int step = static_cast<int>(std::clamp(sv.reticleFill, 0.0f, 1.0f) * kArcSteps);
+      if (open && step > 0 && step != arcStep) {
+        arc = makeArcTexture(64, kRingInner, static_cast<float>(step) / kArcSteps);
+        arcStep = step;
+      }
       for (int i = 0; i < 2; ++i) {
         const float cx = eyeW * (i + 0.5f), cy = h * 0.5f;
-        overlayImage(pic, {cx - s / 2, cy - s / 2, s, s}, {1, 1, 1, 0.95f}, proj);
+        const glm::vec4 at{cx - s / 2, cy - s / 2, s, s};
+        if (!open) {
+          overlayImage(dot, at, {1, 1, 1, 0.95f}, proj);
+          continue;
+        }
+        // A dark ring shows the dwell still to come on bright walls; white fills it.
+        overlayImage(ring, at, {0, 0, 0, 0.55f}, proj);
+        overlayImage(ring, at, {1, 1, 1, 0.35f}, proj);
+        if (step > 0) overlayImage(arc, at, {1, 1, 1, 1}, proj);
       }
     }
     if (sv.viewerButtons) {
@@ -727,7 +742,7 @@ bool Renderer::init(std::string& error) {
   glBindVertexArray(0);
   if (!m.font.load(kDefaultFontPath, error)) return false;
   m.dot = makeRingTexture(64, 0);
-  m.ring = makeRingTexture(64, 0.6f);
+  m.ring = makeRingTexture(64, kRingInner);
   m.gear = makeGearTexture(96);
   m.close = makeCloseTexture(96);
   m.white.resize(1, 1);
