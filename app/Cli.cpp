@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "Scripts/Outbox.h"
 #include "Scripts/ParticipantRecord.h"
 #include "app/AppSetup.h"
 #include "app/FaceSetup.h"
+#include "app/OutboxCommand.h"
 #include "app/ParticipantScript.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/SceneManager.h"
@@ -27,6 +29,8 @@ Usage:
   evacvr --check-scenes [--scenes DIR]             load every scene of the table and report
   evacvr --screenshot FILE --scene N --at S [--size WxH] [--script FILE]
                                                    run scene N for S game seconds, write a PNG
+  evacvr --outbox list | send | export DIR         show, send or copy out the posts kept
+                                                   in $XDG_DATA_HOME/evacvr/outbox
   evacvr --help                                    this text
 
 Headless options:
@@ -37,12 +41,14 @@ Headless options:
   --log-jsonl FILE     write every log message as one JSON object per line
   --record-out FILE    write the participant record as JSON when the run ends
   --max-seconds S      end the run (exit 1) after S seconds of game time (default 1800)
+  --research-log FILE  also write the visit's research log (JSON lines) to FILE
 
 Settings (each also read from the environment variable shown):
   --form-url URL       form response endpoint          EVACVR_FORM_URL
   --webapp-url URL     web-app endpoint                EVACVR_WEBAPP_URL
   --probe-url URL      connectivity probe target       EVACVR_PROBE_URL
   --website-url URL    project website                 EVACVR_WEBSITE_URL
+  --research-url URL   collector's research-log path   EVACVR_RESEARCH_URL (none: no log)
 
 Exit codes: 0 the script ran to its end or the app quit itself; 1 a step's wait ran past its
 timeout or a step named a missing node; 2 bad arguments, a bad script, or a scene that does not
@@ -77,7 +83,7 @@ int runHeadless(const Options& o) {
     if (!sink->ok()) return failFace(2, "cannot write " + *o.logJsonl);
     app.log.addSink(std::move(sink));
   }
-  if (!prepareFace(app, o, error)) return failFace(2, error);
+  if (!prepareFace(app, o, error, {.outbox = true})) return failFace(2, error);
   app.random.seed(o.seed ? *o.seed : script.seed ? *script.seed : engine::seedFromClock());
   const float dt = static_cast<float>(o.dt ? *o.dt : script.dt ? *script.dt : 1.0 / 60.0);
   const double maxSeconds = o.maxSeconds        ? *o.maxSeconds
@@ -98,6 +104,7 @@ int runHeadless(const Options& o) {
   // A submission still in flight must not be cut off by the process ending.
   if (auto* http = app.find<engine::HttpClient>(); http && !http->waitAll(10.0))
     app.log.warning("HTTP requests still in flight after 10 s were abandoned at exit");
+  settleOutbox(app, 0);
   if (o.recordOut && !writeRecord(app, *o.recordOut))
     return failFace(2, "cannot write " + *o.recordOut);
   if (result.exitCode != 0) return failFace(result.exitCode, result.message);
@@ -119,6 +126,7 @@ int runCommandLine(int argc, char** argv, const DrawnFaces& drawn) {
     return 0;
   }
   if (o.checkScenes) return runCheckScenes(o);
+  if (o.outbox) return runOutboxCommand(o);
   if (o.headless) return runHeadless(o);
   if (o.screenshot) return drawn.screenshot(o);
   return drawn.window(o);

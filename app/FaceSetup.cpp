@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Scripts/Outbox.h"
 #include "app/AppSetup.h"
 #include "app/HeadTracker.h"
 
@@ -16,6 +17,8 @@ bool prepareFace(engine::App& app, const Options& o, std::string& error, FaceNee
   if (!setUpApp(app, paths, error)) return false;
   for (const auto& [name, value] : o.settings)
     app.settings.set(name, value);
+  if (needs.outbox)
+    installOutbox(app, std::make_unique<FolderOutboxStorage>(defaultOutboxFolder()));
   return true;
 }
 

@@ -11,9 +11,11 @@ namespace evacvr {
 
 // Only the window has a sound device, and only the window and the screenshot draw; the other
 // faces read clips for their length and pictures for their size alone.
+// Only faces that play a participant's visit keep and send its posts through the outbox.
 struct FaceNeeds {
   bool sound = false;
   bool drawing = false;
+  bool outbox = false;
 };
 
 // False with `error` when the scene table or the catalogue cannot be read.

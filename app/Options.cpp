@@ -43,7 +43,8 @@ Options parseOptions(int argc, char** argv) {
       {"--form-url", "form-url"},
       {"--webapp-url", "webapp-url"},
       {"--probe-url", "probe-url"},
-      {"--website-url", "website-url"}};
+      {"--website-url", "website-url"},
+      {"--research-url", "research-url"}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> std::string {
@@ -70,7 +71,15 @@ Options parseOptions(int argc, char** argv) {
       o.recordOut = value();
     else if (a == "--screenshot")
       o.screenshot = value();
-    else if (a == "--dt")
+    else if (a == "--research-log")
+      o.researchLog = value();
+    else if (a == "--outbox") {
+      o.outbox = value();
+      if (*o.outbox == "export")
+        o.outboxDir = value();
+      else if (*o.outbox != "list" && *o.outbox != "send")
+        throw OptionError{"--outbox wants list, send or export DIR, not \"" + *o.outbox + "\""};
+    } else if (a == "--dt")
       o.dt = parseNumber(a, value(), true);
     else if (a == "--max-seconds")
       o.maxSeconds = parseNumber(a, value(), true);
@@ -90,8 +99,10 @@ Options parseOptions(int argc, char** argv) {
   if (o.headless && !o.script) throw OptionError{"--headless needs --script FILE"};
   if (o.screenshot && (!o.scene || !o.at))
     throw OptionError{"--screenshot needs --scene N and --at S"};
-  if (o.headless + o.checkScenes + static_cast<bool>(o.screenshot) > 1)
-    throw OptionError{"choose one of --headless, --check-scenes, --screenshot"};
+  if (o.headless + o.checkScenes + static_cast<bool>(o.screenshot) + static_cast<bool>(o.outbox) >
+      1)
+    throw OptionError{"choose one of --headless, --check-scenes, --screenshot, --outbox"};
+  if (o.researchLog && !o.headless) throw OptionError{"--research-log goes with --headless"};
   return o;
 }
 

@@ -10,7 +10,9 @@ namespace evacvr {
 
 struct Options {
   bool help = false, headless = false, checkScenes = false, fullscreen = false, stats = false;
-  std::optional<std::string> script, scenes, logJsonl, recordOut, screenshot;
+  std::optional<std::string> script, scenes, logJsonl, recordOut, screenshot, researchLog;
+  // --outbox list | send | export DIR
+  std::optional<std::string> outbox, outboxDir;
   std::optional<double> dt, maxSeconds, at;
   std::optional<unsigned> seed;
   std::optional<int> scene;
