@@ -7,7 +7,8 @@
 Order: the building floor and the materials first (gen_building), then the VR scenes that reuse
 its tables (gen_tutorial_reflection), the flat scenes and the scene table (gen_scenes, whose
 stand-in evacuation scene is only written while gen_building's is missing), and last the pictures
-drawn from the building's walls (gen_pictures).
+drawn from the building's walls (gen_pictures). The vision profiles (gen_vision_profiles) stand
+alone.
 """
 
 import importlib
@@ -16,7 +17,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-GENERATORS = ["gen_building", "gen_tutorial_reflection", "gen_scenes", "gen_pictures"]
+GENERATORS = ["gen_building", "gen_tutorial_reflection", "gen_scenes", "gen_pictures",
+              "gen_vision_profiles"]
 
 
 def main(argv):

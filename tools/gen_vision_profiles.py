@@ -6,11 +6,18 @@ dB per eye (30 or more is a healthy point), an acuity in logMAR, a contrast fact
 scotoma, patch and distortion parameters the renderer draws. The second eye is a little better
 than the first, as these disorders are seldom symmetric. Fixed seeds: the output never changes by
 itself. Standard library only.
+
+    python3 tools/gen_vision_profiles.py            # rewrites the files
+    python3 tools/gen_vision_profiles.py --check    # exits 1 when a committed file differs
 """
-import json
 import math
-import os
 import random
+import sys
+from pathlib import Path
+
+from scenegen.output import dumps, write_outputs
+
+OUT = Path(__file__).resolve().parent.parent / "content" / "vision"
 
 ROWS = (4, 6, 8, 9, 9, 8, 6, 4)
 GRADES = ("mild", "moderate", "severe")
@@ -101,19 +108,18 @@ def glaucoma(grade, eye, rng):
 DISORDERS = {"macular": macular, "diabetic": diabetic, "glaucoma": glaucoma}
 
 
-def main():
-    out_dir = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "vision")
-    os.makedirs(out_dir, exist_ok=True)
+def main(argv=None):
+    check = "--check" in (sys.argv[1:] if argv is None else argv)
+    outputs = {}
     for d, (name, make) in enumerate(DISORDERS.items()):
         for g, grade in enumerate(GRADES):
             seed = 100 * (d + 1) + g
             rng = random.Random(seed)
             profile = {"name": f"{name}-{grade}", "disorder": name, "seed": seed,
                        "left": make(grade, "left", rng), "right": make(grade, "right", rng)}
-            with open(os.path.join(out_dir, f"{name}-{grade}.json"), "w") as f:
-                json.dump(profile, f, indent=1)
-                f.write("\n")
+            outputs[f"{name}-{grade}.json"] = dumps(profile) + "\n"
+    return write_outputs("gen_vision_profiles", outputs, check, OUT)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

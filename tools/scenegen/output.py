@@ -63,12 +63,12 @@ def render(scene):
     return dumps(resolve(scene)) + "\n"
 
 
-def write_outputs(tool, outputs, check):
-    """Writes each file under scenes/ or, with check, only names those that differ; the exit
+def write_outputs(tool, outputs, check, root=SCENES):
+    """Writes each file under `root` or, with check, only names those that differ; the exit
     status."""
     stale = []
     for name, content in outputs.items():
-        path = SCENES / name
+        path = root / name
         path.parent.mkdir(parents=True, exist_ok=True)
         if check:
             if not path.exists() or path.read_text(encoding="utf-8") != content:
