@@ -22,7 +22,7 @@ enum class FrameSlot {
   VrInput,      // VR runtime buttons, then the gaze pointers' ray casts and notifications
   Drivers,      // input fed from outside the engine (test drivers), after all platform input
   AudioClocks,  // playback clocks advance by deltaTime
-  Output,       // drawing and sound output (windowed face only)
+  Output,       // drawing and sound output: the windowed face, a headless --audio-out
 };
 inline constexpr std::size_t kFrameSlotCount = static_cast<std::size_t>(FrameSlot::Output) + 1;
 
