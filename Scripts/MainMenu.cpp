@@ -79,8 +79,12 @@ void MainMenu::submit(engine::ToggleGroup* group, std::optional<std::string>& fi
   app().log.info("Selected option: " + label->text);
 }
 
-void MainMenu::Submit_Country() { submit(Country_ToggleGroup, record(*this).Country); }
-void MainMenu::Submit_Language() { submit(Language_ToggleGroup, record(*this).Language); }
+void MainMenu::Submit_Country() {
+  submit(Country_ToggleGroup, record(*this).Country);
+}
+void MainMenu::Submit_Language() {
+  submit(Language_ToggleGroup, record(*this).Language);
+}
 void MainMenu::Submit_VisionDisorder() {
   submit(VisionDisorder_ToggleGroup, record(*this).VisionDisorder);
 }
@@ -101,16 +105,24 @@ void MainMenu::UpdateToggles() {
   }
 }
 
-void MainMenu::Tutorial_Scene() { app().scenes().requestLoad(1); }
+void MainMenu::Tutorial_Scene() {
+  app().scenes().requestLoad(1);
+}
 
 void MainMenu::startScenario(const char* scenario) {
   record(*this).Scenario_Selected = scenario;
   app().scenes().requestLoad(2);
 }
 
-void MainMenu::Scenario1() { startScenario("Diabetic Retinopathy"); }
-void MainMenu::Scenario2() { startScenario("Macular Degeneration"); }
-void MainMenu::Scenario3() { startScenario("Normal Vision"); }
+void MainMenu::Scenario1() {
+  startScenario("Diabetic Retinopathy");
+}
+void MainMenu::Scenario2() {
+  startScenario("Macular Degeneration");
+}
+void MainMenu::Scenario3() {
+  startScenario("Normal Vision");
+}
 
 void MainMenu::Open_Website() {
   if (engine::Device* d = engine::device(app())) d->openUrl(app().settings.get("website-url"));
@@ -143,22 +155,37 @@ void MainMenu::describe(engine::TypeBuilder<MainMenu>& b) {
     engine::Toggle* MainMenu::*member;
   };
   static const Named kToggles[] = {
-      {"EN_Lang", &MainMenu::EN_Lang},       {"GR_Lang", &MainMenu::GR_Lang},
-      {"SPA_LANG", &MainMenu::SPA_LANG},     {"GER_LANG", &MainMenu::GER_LANG},
-      {"POR_LANG", &MainMenu::POR_LANG},     {"CY", &MainMenu::CY},
-      {"SPA", &MainMenu::SPA},               {"POR", &MainMenu::POR},
-      {"IRE", &MainMenu::IRE},               {"GER", &MainMenu::GER},
-      {"OTH_EU", &MainMenu::OTH_EU},         {"OTH_NON_EU", &MainMenu::OTH_NON_EU},
-      {"VS_YES", &MainMenu::VS_YES},         {"VS_NO", &MainMenu::VS_NO},
-      {"EN_Lang_OR", &MainMenu::EN_Lang_OR}, {"GR_Lang_OR", &MainMenu::GR_Lang_OR},
-      {"SPA_LANG_OR", &MainMenu::SPA_LANG_OR}, {"GER_LANG_OR", &MainMenu::GER_LANG_OR},
-      {"POR_LANG_OR", &MainMenu::POR_LANG_OR}, {"CY_OR", &MainMenu::CY_OR},
-      {"SPA_OR", &MainMenu::SPA_OR},         {"POR_OR", &MainMenu::POR_OR},
-      {"IRE_OR", &MainMenu::IRE_OR},         {"GER_OR", &MainMenu::GER_OR},
-      {"OTH_EU_OR", &MainMenu::OTH_EU_OR},   {"OTH_NON_EU_OR", &MainMenu::OTH_NON_EU_OR},
-      {"VS_YES_OR", &MainMenu::VS_YES_OR},   {"VS_NO_OR", &MainMenu::VS_NO_OR},
+      {"EN_Lang", &MainMenu::EN_Lang},
+      {"GR_Lang", &MainMenu::GR_Lang},
+      {"SPA_LANG", &MainMenu::SPA_LANG},
+      {"GER_LANG", &MainMenu::GER_LANG},
+      {"POR_LANG", &MainMenu::POR_LANG},
+      {"CY", &MainMenu::CY},
+      {"SPA", &MainMenu::SPA},
+      {"POR", &MainMenu::POR},
+      {"IRE", &MainMenu::IRE},
+      {"GER", &MainMenu::GER},
+      {"OTH_EU", &MainMenu::OTH_EU},
+      {"OTH_NON_EU", &MainMenu::OTH_NON_EU},
+      {"VS_YES", &MainMenu::VS_YES},
+      {"VS_NO", &MainMenu::VS_NO},
+      {"EN_Lang_OR", &MainMenu::EN_Lang_OR},
+      {"GR_Lang_OR", &MainMenu::GR_Lang_OR},
+      {"SPA_LANG_OR", &MainMenu::SPA_LANG_OR},
+      {"GER_LANG_OR", &MainMenu::GER_LANG_OR},
+      {"POR_LANG_OR", &MainMenu::POR_LANG_OR},
+      {"CY_OR", &MainMenu::CY_OR},
+      {"SPA_OR", &MainMenu::SPA_OR},
+      {"POR_OR", &MainMenu::POR_OR},
+      {"IRE_OR", &MainMenu::IRE_OR},
+      {"GER_OR", &MainMenu::GER_OR},
+      {"OTH_EU_OR", &MainMenu::OTH_EU_OR},
+      {"OTH_NON_EU_OR", &MainMenu::OTH_NON_EU_OR},
+      {"VS_YES_OR", &MainMenu::VS_YES_OR},
+      {"VS_NO_OR", &MainMenu::VS_NO_OR},
   };
-  for (const auto& t : kToggles) b.field(t.name, t.member, "Toggle");
+  for (const auto& t : kToggles)
+    b.field(t.name, t.member, "Toggle");
   b.operation("userID_Button", &MainMenu::userID_Button)
       .operation("User2", &MainMenu::User2)
       .operation("Submit_Country", &MainMenu::Submit_Country)

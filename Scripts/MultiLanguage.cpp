@@ -9,7 +9,8 @@ namespace evacvr {
 void MultilanguageText::onCreate() {
   if (!label) return;
   std::string* wordings[] = {&englishText, &greekText, &spanishText, &germanText, &portugueseText};
-  for (int i = 0; i < 5; ++i) *wordings[i] = label->texts[i];
+  for (int i = 0; i < 5; ++i)
+    *wordings[i] = label->texts[i];
 }
 
 void MultilanguageText::onEnable() {

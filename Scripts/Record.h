@@ -7,8 +7,12 @@
 
 namespace evacvr {
 
-inline ParticipantRecord& record(engine::App& app) { return app.state<ParticipantRecord>(); }
-inline ParticipantRecord& record(const engine::Component& c) { return record(c.app()); }
+inline ParticipantRecord& record(engine::App& app) {
+  return app.state<ParticipantRecord>();
+}
+inline ParticipantRecord& record(const engine::Component& c) {
+  return record(c.app());
+}
 
 // The five language texts in the order every reader compares them.
 inline constexpr const char* kLanguages[] = {"English", "Greek", "Spanish", "German", "Portuguese"};

@@ -21,6 +21,8 @@ void ExitVR::StopXR() {
   app().log.info("XR deinitialized.");
 }
 
-void ExitVR::describe(engine::TypeBuilder<ExitVR>& b) { b.operation("StopXR", &ExitVR::StopXR); }
+void ExitVR::describe(engine::TypeBuilder<ExitVR>& b) {
+  b.operation("StopXR", &ExitVR::StopXR);
+}
 
 }  // namespace evacvr

@@ -231,8 +231,8 @@ void VisionPass::setUniforms(const EyeVision& v, glm::vec4 sourceRect, int width
     glUniform4fv(at("uPatches"), static_cast<GLsizei>(spots.size()), glm::value_ptr(spots[0]));
 }
 
-unsigned VisionPass::apply(EyeSide eye, const EyeVision& vision, unsigned source, glm::vec4 sourceRect,
-                           int width, int height, float fieldOfView) {
+unsigned VisionPass::apply(EyeSide eye, const EyeVision& vision, unsigned source,
+                           glm::vec4 sourceRect, int width, int height, float fieldOfView) {
   Target& t = targets_[static_cast<std::size_t>(eye)];
   if (!program_ || width <= 0 || height <= 0 || !ensure(t, width, height)) return source;
   const bool needsMips = vision.blurSigma > 0 || vision.contrast < 1 || vision.haze > 0;

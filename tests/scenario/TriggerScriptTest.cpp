@@ -212,8 +212,7 @@ TEST(MissingClips, AnEntryTheArrayLacksCountsAsNoClipAndIsReportedOnce) {
   s.setTeleportClock(240);
   s.w.frames(1);
   ASSERT_TRUE(s.runToScene3());
-  EXPECT_EQ(s.spokenSince(1),
-            (std::vector<std::string>{"GR_COL/3", "GR_COL/1", "GR_COL/2"}));
+  EXPECT_EQ(s.spokenSince(1), (std::vector<std::string>{"GR_COL/3", "GR_COL/1", "GR_COL/2"}));
   EXPECT_EQ(s.countLogged("GR_FEM has no entry 25"), 1);
 }
 
