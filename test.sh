@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds evacvr and passes every test: once in a normal build, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Installs the Debian packages it needs when they are missing.
+# Checks the tree's conventions (tools/checks.sh), then builds evacvr and passes every test: once
+# in a normal build, once under AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded
+# areas under ThreadSanitizer. Installs the Debian packages it needs when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
+source tools/checks.sh
 evacvr_ensure_packages
+evacvr_check_tree
 
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
@@ -20,4 +23,6 @@ evacvr_compile build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" || evacvr_die "tests failed under the sanitizers (build-asan/)"
 
-echo "evacvr: all tests passed (build/ and build-asan/)"
+evacvr_check_threads -DEVACVR_WERROR=$werror
+
+echo "evacvr: all checks and tests passed (build/, build-asan/, build-tsan/)"
