@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/glm.hpp>
 
+#include "Scripts/LanguageClips.h"
 #include "Scripts/Record.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -20,17 +21,12 @@ using engine::TimedSequence;
 
 namespace {
 
-struct ClipArray {
-  const char* name;
-  Follow_Points::Clips Follow_Points::*member;
-};
-
-// Indexed by languageIndex: English, Greek, Spanish, German, Portuguese.
-constexpr ClipArray kArrays[] = {{"ReflectionSounds", &Follow_Points::ReflectionSounds},
-                                 {"GR_REF", &Follow_Points::GR_REF},
-                                 {"SPA_REF", &Follow_Points::SPA_REF},
-                                 {"DE_REF", &Follow_Points::DE_REF},
-                                 {"POR_REF", &Follow_Points::POR_REF}};
+constexpr LanguageClipArrays<Follow_Points> kArrays = {
+    {{"ReflectionSounds", &Follow_Points::ReflectionSounds},
+     {"GR_REF", &Follow_Points::GR_REF},
+     {"SPA_REF", &Follow_Points::SPA_REF},
+     {"DE_REF", &Follow_Points::DE_REF},
+     {"POR_REF", &Follow_Points::POR_REF}}};
 
 constexpr float kLightsEnd = 0.3f;
 constexpr float kLightsRamp = 5.0f;
@@ -53,8 +49,7 @@ void Follow_Points::describe(engine::TypeBuilder<Follow_Points>& b) {
       .field("reachDistance", &Follow_Points::reachDistance)
       .field("lights_signs", &Follow_Points::lights_signs, "Light")
       .field("lights_floor", &Follow_Points::lights_floor, "Light");
-  for (const ClipArray& a : kArrays)
-    b.field(a.name, a.member, "AudioClip");
+  describeLanguageClips(b, kArrays);
   b.field("diab", &Follow_Points::diab)
       .field("mac", &Follow_Points::mac)
       .field("focus", &Follow_Points::focus)
@@ -156,18 +151,12 @@ void Follow_Points::arrive(const Route& route, bool& flag, int routeNumber) {
 
 void Follow_Points::narrate(int entry) {
   if (!audiosource) return;
-  const int language = languageIndex(record(*this).Language);
-  if (language >= 0) {
-    const ClipArray& a = kArrays[language];
-    const Clips& clips = this->*a.member;
-    engine::AudioClip* clip = nullptr;
-    if (static_cast<std::size_t>(entry) < clips.size())
-      clip = clips[static_cast<std::size_t>(entry)];
-    else
-      reportOnce(std::string(a.name) + "/" + std::to_string(entry),
-                 std::string(a.name) + " has no entry " + std::to_string(entry) +
-                     "; that narration is silent");
-    audiosource->setClip(clip);
+  if (const std::optional<LanguageClip> pick = pickLanguageClip(*this, kArrays, entry)) {
+    const std::string array = pick->array;
+    if (!pick->clip)
+      reportOnce(array + "/" + std::to_string(entry),
+                 array + " has no entry " + std::to_string(entry) + "; that narration is silent");
+    audiosource->setClip(pick->clip);
   }
   audiosource->play();
 }

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "Scripts/LanguageClips.h"
 #include "Scripts/Record.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
@@ -30,22 +31,16 @@ void setActive(engine::Node* n, bool on) {
   if (n) n->setActive(on);
 }
 
-struct ClipArray {
-  const char* name;
-  GameManager::Clips GameManager::*member;
-};
-
-// Indexed by languageIndex: English, Greek, Spanish, German, Portuguese.
-constexpr ClipArray kFem[] = {{"EN_FEM", &GameManager::EN_FEM},
-                              {"GR_FEM", &GameManager::GR_FEM},
-                              {"SPA_FEM", &GameManager::SPA_FEM},
-                              {"DE_FEM", &GameManager::DE_FEM},
-                              {"POR_FEM", &GameManager::POR_FEM}};
-constexpr ClipArray kCol[] = {{"EN_COL", &GameManager::EN_COL},
-                              {"GR_COL", &GameManager::GR_COL},
-                              {"SPA_COL", &GameManager::SPA_COL},
-                              {"DE_COL", &GameManager::DE_COL},
-                              {"POR_COL", &GameManager::POR_COL}};
+constexpr LanguageClipArrays<GameManager> kFem = {{{"EN_FEM", &GameManager::EN_FEM},
+                                                   {"GR_FEM", &GameManager::GR_FEM},
+                                                   {"SPA_FEM", &GameManager::SPA_FEM},
+                                                   {"DE_FEM", &GameManager::DE_FEM},
+                                                   {"POR_FEM", &GameManager::POR_FEM}}};
+constexpr LanguageClipArrays<GameManager> kCol = {{{"EN_COL", &GameManager::EN_COL},
+                                                   {"GR_COL", &GameManager::GR_COL},
+                                                   {"SPA_COL", &GameManager::SPA_COL},
+                                                   {"DE_COL", &GameManager::DE_COL},
+                                                   {"POR_COL", &GameManager::POR_COL}}};
 
 }  // namespace
 
@@ -147,26 +142,14 @@ void GameManager::tickClocks() {
 // Clips
 // --------------------------------------------------------------------------------------------
 
-const GameManager::Clips* GameManager::arrayFor(Family family, int language,
-                                                const char*& name) const {
-  const ClipArray& a = (family == Family::FEM ? kFem : kCol)[language];
-  name = a.name;
-  return &(this->*a.member);
-}
-
 bool GameManager::pickClip(Family family, int entry, AudioClip*& clip) {
-  const int language = languageIndex(record(*this).Language);
-  if (language < 0) return false;
-  const char* name = nullptr;
-  const Clips& clips = *arrayFor(family, language, name);
-  if (entry < 0 || static_cast<std::size_t>(entry) >= clips.size()) {
-    // No clip at all: that step is silent, the sequence goes on.
-    if (reportedMissing_.emplace(name, entry).second)
-      app().log.error(std::string(name) + " has no entry " + std::to_string(entry));
-    clip = nullptr;
-    return true;
-  }
-  clip = clips[static_cast<std::size_t>(entry)];
+  const std::optional<LanguageClip> pick =
+      pickLanguageClip(*this, family == Family::FEM ? kFem : kCol, entry);
+  if (!pick) return false;
+  clip = pick->clip;
+  // No clip at all: that step is silent, the sequence goes on.
+  if (!clip && reportedMissing_.emplace(pick->array, entry).second)
+    app().log.error(std::string(pick->array) + " has no entry " + std::to_string(entry));
   return true;
 }
 

@@ -109,7 +109,6 @@ class GameManager : public engine::Component {
   // The row of the trigger table that names `name`, or nullptr.
   static const TriggerRow* findRow(const std::string& name);
 
-  const Clips* arrayFor(Family family, int language, const char*& name) const;
   void switchDisorder();
   void tickClocks();
   // Starts a trigger line through the voice-line gate.

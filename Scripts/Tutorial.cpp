@@ -1,5 +1,6 @@
 #include "Scripts/Tutorial.h"
 
+#include "Scripts/LanguageClips.h"
 #include "Scripts/Record.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -17,17 +18,11 @@ using engine::TimedSequence;
 
 namespace {
 
-struct ClipArray {
-  const char* name;
-  Tutorial::Clips Tutorial::*member;
-};
-
-// Indexed by languageIndex: English, Greek, Spanish, German, Portuguese.
-constexpr ClipArray kArrays[] = {{"EN_FEM_TUT", &Tutorial::EN_FEM_TUT},
-                                 {"GR_TUT", &Tutorial::GR_TUT},
-                                 {"SPA_TUT", &Tutorial::SPA_TUT},
-                                 {"DE_TUT", &Tutorial::DE_TUT},
-                                 {"POR_TUT", &Tutorial::POR_TUT}};
+constexpr LanguageClipArrays<Tutorial> kArrays = {{{"EN_FEM_TUT", &Tutorial::EN_FEM_TUT},
+                                                   {"GR_TUT", &Tutorial::GR_TUT},
+                                                   {"SPA_TUT", &Tutorial::SPA_TUT},
+                                                   {"DE_TUT", &Tutorial::DE_TUT},
+                                                   {"POR_TUT", &Tutorial::POR_TUT}}};
 
 constexpr int kIntroduction = 0;
 constexpr int kFirstSpot = 1;
@@ -47,21 +42,16 @@ void play(AudioSource* source, AudioClip* clip) {
 
 void Tutorial::describe(engine::TypeBuilder<Tutorial>& b) {
   b.field("point1", &Tutorial::point1).field("point2", &Tutorial::point2);
-  for (const ClipArray& a : kArrays)
-    b.field(a.name, a.member, "AudioClip");
+  describeLanguageClips(b, kArrays);
 }
 
 bool Tutorial::pickClip(int entry, AudioClip*& clip) {
-  const int language = languageIndex(record(*this).Language);
-  if (language < 0) return false;
-  const Clips& clips = this->*kArrays[language].member;
-  clip = nullptr;
-  if (static_cast<std::size_t>(entry) < clips.size()) {
-    clip = clips[static_cast<std::size_t>(entry)];
-  } else if (reportedMissing_.emplace(language, entry).second) {
-    app().log.error("Tutorial on " + node().path() + ": " + kArrays[language].name +
-                    " has no entry " + std::to_string(entry) + "; that step goes on silently");
-  }
+  const std::optional<LanguageClip> pick = pickLanguageClip(*this, kArrays, entry);
+  if (!pick) return false;
+  clip = pick->clip;
+  if (!clip && reportedMissing_.emplace(pick->language, entry).second)
+    app().log.error("Tutorial on " + node().path() + ": " + pick->array + " has no entry " +
+                    std::to_string(entry) + "; that step goes on silently");
   return true;
 }
 

@@ -20,27 +20,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "tests/support/PlayJournal.h"
 #include "tests/support/World.h"
 
 namespace evacvr::test {
-
-// Notes every start of playback on its node's audio source: (game time, clip id). A looping
-// clip that wraps exactly onto its start would count again; the tests keep siren runs short.
-class PlayJournal : public engine::Component {
- public:
-  struct Play {
-    double time;
-    std::string clip;
-  };
-  std::vector<Play>* plays = nullptr;
-
-  void lateUpdate() override {
-    auto* s = node().getComponent<engine::AudioSource>();
-    // A source played this frame has not moved yet.
-    if (s && s->isPlaying() && s->time() == 0.0)
-      plays->push_back({app().time.time, s->clip ? s->clip->id : "none"});
-  }
-};
 
 struct ScenarioWorld {
   static constexpr double kFemLength = 1.0;

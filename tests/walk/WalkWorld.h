@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the tutorial and reflection-walk tests: synthetic clips whose ids name their
-// array and entry ("DE_TUT/3"), and a journal of every clip start on a node's voice source.
+// array and entry ("DE_TUT/3"); the journal of clip starts is tests/support/PlayJournal.h.
 
 #include <deque>
 #include <string>
@@ -11,6 +11,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
+#include "tests/support/PlayJournal.h"
 
 namespace evacvr::test {
 
@@ -27,22 +28,6 @@ struct ClipStore {
     for (int i = 0; i < entries; ++i)
       out.push_back(make(name + "/" + std::to_string(i), seconds));
     return out;
-  }
-};
-
-// Notes each start of playback on its node's audio source, late in the frame it started in.
-class PlayJournal : public engine::Component {
- public:
-  struct Play {
-    double time;
-    std::string clip;
-  };
-  std::vector<Play>* plays = nullptr;
-
-  void lateUpdate() override {
-    auto* s = node().getComponent<engine::AudioSource>();
-    if (s && s->isPlaying() && s->time() == 0.0)
-      plays->push_back({app().time.time, s->clip ? s->clip->id : "none"});
   }
 };
 
