@@ -86,22 +86,18 @@ bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {
   if (std::filesystem::exists(materials) && !assets.loadMaterials(materials, error)) return false;
 
   // Clips load on first reference: a scene names only the clips it uses.
-  auto& clips = app.get<engine::AudioClips>();
-  assets.setResolver(
-      "AudioClip",
-      [&clips, &app, dir = paths.clipsDir,
-       lengthOnly = paths.clipLengthsOnly](const std::string& id) -> engine::Asset* {
-        if (engine::AudioClip* c = clips.find(id)) return c;
-        if (dir.empty() || id.find("..") != std::string::npos) return nullptr;
+  app.get<engine::AudioClips>().setLoader(
+      [&app, dir = paths.clipsDir, lengthOnly = paths.clipLengthsOnly](const std::string& id,
+                                                                       engine::AudioClip& clip) {
+        if (dir.empty() || id.find("..") != std::string::npos) return false;
         const std::string file = dir + "/" + id + ".wav";
-        if (!std::filesystem::is_regular_file(file)) return nullptr;
-        engine::AudioClip clip;
+        if (!std::filesystem::is_regular_file(file)) return false;
         std::string error;
         if (!(lengthOnly ? clip.loadWavLength(file, error) : clip.loadWav(file, error))) {
           app.log.error(error);
-          return nullptr;
+          return false;
         }
-        return &clips.add(id, std::move(clip));
+        return true;
       });
 
   auto& wordings = app.state<Wordings>();

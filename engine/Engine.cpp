@@ -25,7 +25,7 @@ void installEngine(App& app) {
   installDevice(app);
   auto& clips = app.state<AudioClips>();
   assets.setResolver("AudioClip",
-                     [&clips](const std::string& id) -> Asset* { return clips.find(id); });
+                     [&clips](const std::string& id) -> Asset* { return clips.resolve(id); });
 }
 
 void registerEngineTypes(Registry& r) {

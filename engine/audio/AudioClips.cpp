@@ -19,6 +19,13 @@ AudioClip* AudioClips::find(const std::string& id) {
   return it == clips_.end() ? nullptr : it->second.get();
 }
 
+AudioClip* AudioClips::resolve(const std::string& id) {
+  if (AudioClip* c = find(id)) return c;
+  AudioClip clip;
+  if (!loader_ || !loader_(id, clip)) return nullptr;
+  return &add(id, std::move(clip));
+}
+
 AudioClip& AudioClips::add(const std::string& id, AudioClip clip) {
   clip.id = id;
   auto& slot = clips_[id];

@@ -3,6 +3,7 @@
 // as long as the catalogue, so scenes may hold plain pointers to them; adding a clip under an id
 // already present replaces its content in place and those pointers stay valid.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,12 @@ class AudioClips {
   AudioClip* find(const std::string& id);
   AudioClip& add(const std::string& id, AudioClip clip);
 
+  // What scene references resolve through: a clip already held, else one the loader fills in
+  // (kept from then on), else nullptr. Without a loader only held clips resolve.
+  using Loader = std::function<bool(const std::string& id, AudioClip& out)>;
+  void setLoader(Loader loader) { loader_ = std::move(loader); }
+  AudioClip* resolve(const std::string& id);
+
   // Loads every .wav file under dir (recursively, in path order); the id is the path relative to
   // dir without the extension, with "/" separators. Returns how many clips were loaded; every file
   // that could not be read (and a missing dir) adds one message to `errors`.
@@ -27,6 +34,7 @@ class AudioClips {
 
  private:
   std::map<std::string, std::unique_ptr<AudioClip>> clips_;
+  Loader loader_;
 };
 
 }  // namespace engine
