@@ -6,6 +6,7 @@
 #include "Scripts/ParticipantRecord.h"
 #include "Scripts/ScriptTypes.h"
 #include "Scripts/Wordings.h"
+#include "app/DataRoot.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/core/PrintableText.h"
@@ -14,10 +15,6 @@
 #include "engine/io/SceneLoader.h"
 #include "engine/net/HttpClient.h"
 #include "engine/ui/SceneAction.h"
-
-#ifndef EVACVR_CLIPS_DIR
-#define EVACVR_CLIPS_DIR ""
-#endif
 
 namespace evacvr {
 
@@ -49,8 +46,10 @@ bool applyHttpTimeout(engine::App& app, std::string& error) {
 }
 
 AppPaths defaultPaths() {
-  return {EVACVR_SOURCE_DIR "/scenes", EVACVR_CLIPS_DIR, EVACVR_SOURCE_DIR "/content/pictures",
-          EVACVR_SOURCE_DIR "/content/labels.json", EVACVR_SOURCE_DIR "/content/vision"};
+  const std::filesystem::path root = dataRoot();
+  return {(root / "scenes").string(), (root / "clips").string(),
+          (root / "content" / "pictures").string(), (root / "content" / "labels.json").string(),
+          (root / "content" / "vision").string()};
 }
 
 void declareSettings(engine::Settings& s) {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "app/DataRoot.h"
 #include "app/FaceSetup.h"
 
 namespace evacvr {
@@ -19,13 +19,8 @@ constexpr const char* kDrawingProgram = "evacvr-window";
 
 // Beside this program's own file, not looked up on PATH: the two are built and installed together.
 std::string drawingProgramPath(std::string& error) {
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) {
-    error = "cannot find this program's own file: " + ec.message();
-    return {};
-  }
-  return (self.parent_path() / kDrawingProgram).string();
+  const std::filesystem::path dir = programDirectory(error);
+  return dir.empty() ? std::string() : (dir / kDrawingProgram).string();
 }
 
 int launch(const Options& o) {
