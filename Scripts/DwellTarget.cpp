@@ -31,7 +31,7 @@ bool DwellTarget::dwellTick() {
 
 std::optional<float> DwellTarget::dwellProgress() const {
   if (!gazing || isMoving) return std::nullopt;
-  return gazeTime > 0 ? std::clamp(timer / gazeTime, 0.0f, 1.0f) : 1.0f;
+  return gazeTime > 0 ? std::clamp(static_cast<float>(timer / gazeTime), 0.0f, 1.0f) : 1.0f;
 }
 
 void DwellTarget::findRenderer() {

@@ -101,7 +101,13 @@ void GameManager::start() {
 }
 
 void GameManager::switchDisorder() {
-  const Text& scenario = record(*this).Scenario_Selected;
+  Text& scenario = record(*this).Scenario_Selected;
+  // The tutorial leads here with no condition chosen, and the rule below then shows diabetic
+  // retinopathy: record that, so the reflection walk and the posted record match what was seen.
+  if (!scenario) {
+    scenario = "Diabetic Retinopathy";
+    app().log.info("No scenario chosen; showing and recording Diabetic Retinopathy");
+  }
   if (scenario == "Macular Degeneration") {
     setActive(Scenario_Diabetic, false);
     setActive(Scenario_BlurDiabetic, false);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <queue>
 #include <set>
@@ -275,14 +276,18 @@ TEST(EvacuationScene, FiresHideTheSpotsBehindThem) {
 
 TEST(EvacuationScene, TheSelectedDisorderIsSeenThroughTheEyes) {
   const struct {
-    const char* scenario;
+    std::optional<std::string> scenario;
     bool diabetic, blur, macular;
   } cases[] = {{"Diabetic Retinopathy", true, true, false},
                {"Macular Degeneration", false, false, true},
-               {"Normal Vision", false, false, false}};
+               {"Normal Vision", false, false, false},
+               {std::nullopt, true, true, false}};  // arrived from the tutorial
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.scenario);
+    SCOPED_TRACE(c.scenario.value_or("(none)"));
     EvacuationWorld w(c.scenario);
+    // The record names the condition shown, which the reflection walk then shows too.
+    EXPECT_EQ(evacvr::record(w.app).Scenario_Selected,
+              c.scenario.value_or("Diabetic Retinopathy"));
     std::string error;
     ASSERT_TRUE(evacvr::loadVisionProfiles(w.app, evacvr::defaultPaths().visionDir, error))
         << error;

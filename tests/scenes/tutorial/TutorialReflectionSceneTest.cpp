@@ -268,6 +268,8 @@ TEST(TutorialScripts, GazingAtBothSpotsLeadsIntoTheScenario) {
   // Exit 0: the last step waited until the scenario (scene 2) was loaded.
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(run.logged("10 seconds have passed after audio ended!", kTutorial));
+  // No condition was chosen on this route; the scenario shows and records diabetic retinopathy.
+  EXPECT_EQ(run.record["Scenario_Selected"], "Diabetic Retinopathy");
   for (const auto& e : run.log)
     EXPECT_NE(e["level"], "error") << e["text"];
 }
