@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <queue>
 #include <set>
 #include <sstream>
@@ -286,8 +286,7 @@ TEST(EvacuationScene, TheSelectedDisorderIsSeenThroughTheEyes) {
     SCOPED_TRACE(c.scenario.value_or("(none)"));
     EvacuationWorld w(c.scenario);
     // The record names the condition shown, which the reflection walk then shows too.
-    EXPECT_EQ(evacvr::record(w.app).Scenario_Selected,
-              c.scenario.value_or("Diabetic Retinopathy"));
+    EXPECT_EQ(evacvr::record(w.app).Scenario_Selected, c.scenario.value_or("Diabetic Retinopathy"));
     std::string error;
     ASSERT_TRUE(evacvr::loadVisionProfiles(w.app, evacvr::defaultPaths().visionDir, error))
         << error;
@@ -295,10 +294,9 @@ TEST(EvacuationScene, TheSelectedDisorderIsSeenThroughTheEyes) {
     EXPECT_EQ(gm.Scenario_Diabetic->activeInHierarchy(), c.diabetic);
     EXPECT_EQ(gm.Scenario_BlurDiabetic->activeInHierarchy(), c.blur);
     EXPECT_EQ(gm.Scenario_Macular->activeInHierarchy(), c.macular);
-    const std::pair<engine::Node*, const char*> objects[] = {
-        {gm.Scenario_Diabetic, "diabetic"},
-        {gm.Scenario_BlurDiabetic, "diabetic"},
-        {gm.Scenario_Macular, "macular"}};
+    const std::pair<engine::Node*, const char*> objects[] = {{gm.Scenario_Diabetic, "diabetic"},
+                                                             {gm.Scenario_BlurDiabetic, "diabetic"},
+                                                             {gm.Scenario_Macular, "macular"}};
     for (const auto& [node, disorder] : objects) {
       auto* effect = node->getComponent<engine::VisionEffect>();
       ASSERT_TRUE(effect) << node->name();
@@ -307,7 +305,8 @@ TEST(EvacuationScene, TheSelectedDisorderIsSeenThroughTheEyes) {
     }
     // Between them the two diabetic objects bring the whole profile, each a part of it.
     const unsigned spots = *gm.Scenario_Diabetic->getComponent<engine::VisionEffect>()->aspects();
-    const unsigned blur = *gm.Scenario_BlurDiabetic->getComponent<engine::VisionEffect>()->aspects();
+    const unsigned blur =
+        *gm.Scenario_BlurDiabetic->getComponent<engine::VisionEffect>()->aspects();
     EXPECT_EQ(spots & blur, 0u);
     EXPECT_TRUE(blur & engine::kAspectBlur);
     EXPECT_TRUE(spots & engine::kAspectPatches);
