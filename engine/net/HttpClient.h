@@ -1,7 +1,7 @@
 #pragma once
-// HTTP over the curl multi interface, driven from the frame loop: poll() (frame step 4) moves every
-// transfer along without blocking and completes the finished requests. A request starts at the
-// first poll() after it was made, so per-request options can still be set in between.
+// HTTP over the curl multi interface, driven from the frame loop: poll() (FrameSlot::Http) moves
+// every transfer along without blocking and completes the finished requests. A request starts at
+// the first poll() after it was made, so per-request options can still be set in between.
 //
 // Fixed choices: TLS peer and host verification are always on (there is no way to turn them off);
 // only http and https addresses are accepted; every request has a total time-out (its own, or the
@@ -43,6 +43,8 @@ class HttpClient {
   std::shared_ptr<HttpRequest> post(std::string url, const FormBody& form);
   // `encodedBody` is sent as it is, with the form content type.
   std::shared_ptr<HttpRequest> postForm(std::string url, std::string encodedBody);
+  // `body` sent as it is with the given content type (a POST, so no redirect is followed).
+  std::shared_ptr<HttpRequest> postText(std::string url, std::string body, std::string contentType);
   std::shared_ptr<HttpRequest> get(std::string url);
 
   // Never blocks: starts new requests, performs what is ready, completes finished requests.

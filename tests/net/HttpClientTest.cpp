@@ -126,10 +126,10 @@ TEST_F(Net, PostSucceedsAndServerReceivesExactBodyAndContentType) {
 
 TEST_F(Net, InstallIsIdempotent) {
   HttpClient* first = &client();
-  const auto hooks = world.app.hooks.platform.size();
+  const auto hooks = world.app.hooks.count(engine::FrameSlot::Http);
   engine::installNet(world.app);
   EXPECT_EQ(&client(), first);
-  EXPECT_EQ(world.app.hooks.platform.size(), hooks);
+  EXPECT_EQ(world.app.hooks.count(engine::FrameSlot::Http), hooks);
 }
 
 TEST_F(Net, ErrorStatusesFailWithTheirStatusLine) {
