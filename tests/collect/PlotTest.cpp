@@ -18,6 +18,15 @@ ScenePlan fixturePlan() {
   return plan;
 }
 
+// A database holding response 1 only.
+std::string oneResponseDatabase(const evacvr::test::TempDir& dir) {
+  const std::string db = dir.file("r.sqlite");
+  std::string error;
+  auto store = ResponseStore::openForWriting(db, error);
+  EXPECT_TRUE(store && store->insert(utcTimestamp(), sampleValues("A"), error)) << error;
+  return db;
+}
+
 TEST(CollectPlot, SceneBoxesAndSpotsComeOutInWorldCoordinates) {
   const ScenePlan plan = fixturePlan();
   auto box = [&](const std::string& name) -> const PlanBox* {
@@ -144,12 +153,7 @@ TEST(CollectPlot, SvgOfAStoredResponseShowsThePlanAndTheRoute) {
 
 TEST(CollectPlot, BadInputIsRefusedWithAReason) {
   evacvr::test::TempDir dir;
-  const std::string db = dir.file("r.sqlite");
-  {
-    std::string error;
-    auto store = ResponseStore::openForWriting(db, error);
-    ASSERT_TRUE(store && store->insert(utcTimestamp(), sampleValues("A"), error)) << error;
-  }
+  const std::string db = oneResponseDatabase(dir);
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -175,12 +179,7 @@ TEST(CollectPlot, BadInputIsRefusedWithAReason) {
 // A scene that cannot be drawn is bad input like a bad option: exit 2, one line naming why.
 TEST(CollectPlot, ABadSceneGivesExit2AndOneLine) {
   evacvr::test::TempDir dir;
-  const std::string db = dir.file("r.sqlite");
-  {
-    std::string error;
-    auto store = ResponseStore::openForWriting(db, error);
-    ASSERT_TRUE(store && store->insert(utcTimestamp(), sampleValues("A"), error)) << error;
-  }
+  const std::string db = oneResponseDatabase(dir);
   std::filesystem::create_directory(dir.file("folder"));
   std::filesystem::copy_file(EVACVR_TEST_FIXTURES "/collect/prefabs/walls.json",
                              dir.file("walls.json"));
