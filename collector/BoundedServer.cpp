@@ -129,9 +129,11 @@ class DeadlineStream : public httplib::Stream {
     deadline_ = Clock::now() + limits_.request;
     expired_ = false;
     wrote_ = false;
+    taken_ = 0;
   }
   bool expired() const { return expired_; }
   bool wrote() const { return wrote_; }
+  bool full() const { return taken_ >= limits_.requestBytes; }
 
   // Waits for the next request: true once a byte of it is here.
   bool waitForRequest(const std::atomic<socket_t>& listening) const {
@@ -161,6 +163,7 @@ class DeadlineStream : public httplib::Stream {
   }
 
   ssize_t read(char* ptr, size_t size) override {
+    if (taken_ >= limits_.requestBytes) return -1;  // the library would keep headers without end
     if (begin_ == end_) {
       if (!is_readable()) return -1;
       ssize_t n;
@@ -170,9 +173,10 @@ class DeadlineStream : public httplib::Stream {
       begin_ = 0;
       end_ = static_cast<std::size_t>(n);
     }
-    const std::size_t n = std::min(size, end_ - begin_);
+    const std::size_t n = std::min({size, end_ - begin_, limits_.requestBytes - taken_});
     std::memcpy(ptr, buffer_ + begin_, n);
     begin_ += n;
+    taken_ += n;
     return static_cast<ssize_t>(n);
   }
 
@@ -209,6 +213,7 @@ class DeadlineStream : public httplib::Stream {
   bool wrote_ = false;
   char buffer_[4096];
   std::size_t begin_ = 0, end_ = 0;
+  std::size_t taken_ = 0;  // of this request
 };
 
 }  // namespace
@@ -243,7 +248,7 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
       if (onTimedOut)
         onTimedOut("request not complete within " + std::to_string(limits_.request.count()) + " s");
     }
-    if (!ok || closed || stream.expired()) break;
+    if (!ok || closed || stream.expired() || stream.full()) break;
   }
   closeGently(sock);
   return ok;

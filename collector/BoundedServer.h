@@ -14,11 +14,12 @@
 namespace collect {
 
 struct ServerLimits {
-  std::size_t connections = 1000;    // served at once; more wait for a free thread
-  std::chrono::seconds request{10};  // from a request's first byte to the end of its body
-  std::chrono::seconds idle{5};      // waiting for a request on an open connection
-  std::chrono::seconds read{5};      // waiting for any one piece of a request
-  std::chrono::seconds write{5};     // waiting for room to send any one piece of an answer
+  std::size_t connections = 1000;         // served at once; more wait for a free thread
+  std::chrono::seconds request{10};       // from a request's first byte to the end of its body
+  std::chrono::seconds idle{5};           // waiting for a request on an open connection
+  std::chrono::seconds read{5};           // waiting for any one piece of a request
+  std::chrono::seconds write{5};          // waiting for room to send any one piece of an answer
+  std::size_t requestBytes = 256 * 1024;  // read of one request, head and body: headers are kept
 };
 
 class BoundedServer : public httplib::Server {

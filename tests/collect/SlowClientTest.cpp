@@ -85,11 +85,13 @@ TEST(CollectSlowClients, APostIsAnsweredWhileSixHundredSlowOrIdleConnectionsAreO
   EXPECT_EQ(c.stop(), 0);
 }
 
-// In process with short limits: what becomes of a connection that is slow or says nothing.
-TEST(CollectSlowClients, ARequestGetsItsTimeAndAnIdleConnectionItsWait) {
+// In process with short limits: what becomes of a connection that is slow, says nothing or sends
+// too much.
+TEST(CollectSlowClients, SlowSilentAndOversizedRequestsAreCutOff) {
   ServerLimits limits;
   limits.request = std::chrono::seconds(1);
   limits.idle = std::chrono::seconds(1);
+  limits.requestBytes = 4096;
   BoundedServer server(limits);
   std::atomic<int> timedOut{0};
   server.onTimedOut = [&](const std::string& reason) {
@@ -131,6 +133,18 @@ TEST(CollectSlowClients, ARequestGetsItsTimeAndAnIdleConnectionItsWait) {
     EXPECT_EQ(answers[i].substr(0, cases[i].answered.size()), cases[i].answered)
         << cases[i].what << ": " << answers[i];
   EXPECT_EQ(timedOut, 1);
+
+  // Headers past the byte limit: refused, and the rest is not read as another request.
+  {
+    RawConnection raw(port);
+    raw.send("POST / HTTP/1.1\r\nHost: x\r\n");
+    for (int i = 0; i < 100; ++i)
+      raw.send("X-Filler: " + std::string(90, 'f') + "\r\n");
+    raw.send("\r\n");
+    const std::string answer = raw.readAll(5000);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
+    EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << answer;
+  }
 
   // An ordinary request on the same server is still served.
   httplib::Client client("127.0.0.1", port);
