@@ -256,7 +256,7 @@ bool Outbox::fromText(const std::string& text, OutboxVisit& visit) {
 Outbox& installOutbox(engine::App& app, std::unique_ptr<OutboxStorage> storage) {
   Outbox& outbox =
       app.emplace<Outbox>(app.get<engine::HttpClient>(), app.settings, app.log, std::move(storage));
-  app.hooks.platform.push_back([&app](engine::Scene&) {
+  app.hooks.install(engine::FrameSlot::Http, [&app](engine::Scene&) {
     if (auto* o = app.find<Outbox>()) o->poll();
   });
   return outbox;
