@@ -114,15 +114,15 @@ void main() {
   }
   float v = scotoma(deg, e) * patches(deg);
   if (uUseField == 1) {
-    // Eased between the grid's points, so single points show as round spots, not crosses.
-    // Past the points the field holds its value on the 25-degree circle, so a loss at the edge
-    // reaches outwards as a wedge.
-    vec2 held = deg * min(1.0, 25.0 / max(e, 1e-3));
-    v *= clamp(texture(uField, (held + 27.5) / 55.0).r / 30.0, 0.0, 1.0);
+    // Past the map's reach its edge holds (the texture clamps), as the map holds the outermost
+    // points beyond the grid.
+    v *= clamp(texture(uField, (deg + 27.5) / 55.0).r / 30.0, 0.0, 1.0);
   }
   fragColor = vec4(c * v, 1.0);
 }
 )";
+
+static_assert(kFieldMapSide == 55, "the fragment shader reads the field map as 55 degrees wide");
 
 bool fieldMatters(const EyeVision& v) {
   return std::any_of(v.field.begin(), v.field.end(),
