@@ -11,6 +11,7 @@
 #include "app/FaceSetup.h"
 #include "app/ParticipantScript.h"
 #include "app/ScriptRunner.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/device/Device.h"
 #include "engine/net/HttpClient.h"
@@ -28,6 +29,9 @@ Usage:
   evacvr --check-scenes [--scenes DIR]             load every scene of the table and report
   evacvr --screenshot FILE --scene N --at S [--size WxH] [--script FILE]
                                                    run scene N for S game seconds, write a PNG
+  evacvr --frame-bench N [--size WxH] [--frames F] [--script FILE]
+                                                   time F frames of scene N drawn offscreen after
+                                                   its first second; prints one line of key=value
   evacvr --help                                    this text
 
 Headless options:
@@ -47,6 +51,11 @@ Settings (each also read from the environment variable shown):
   --webapp-url URL     web-app endpoint                EVACVR_WEBAPP_URL
   --probe-url URL      connectivity probe target       EVACVR_PROBE_URL
   --website-url URL    project website                 EVACVR_WEBSITE_URL
+  --vision-grade G     mild, moderate or severe        EVACVR_VISION_GRADE
+                       (default moderate): the disorders' bundled profiles
+  --vision-profile F   a profile file of one's own     EVACVR_VISION_PROFILE
+                       for the disorder it names (content/vision/README.md)
+  --http-timeout S     time-out of each HTTP request   EVACVR_HTTP_TIMEOUT (default 30)
 
 Exit codes: 0 the script ran to its end or the app quit itself; 1 a step's wait ran past its
 timeout or a step named a missing node; 2 bad arguments, a bad script, or a scene that does not
@@ -68,6 +77,16 @@ int runCheckScenes(const Options& o) {
   if (!error.empty()) return failFace(2, error);
   std::printf("all %d scenes load\n", count);
   return 0;
+}
+
+// A submission still in flight must not be cut off by the process ending, nor end unreported:
+// every request has a time-out, and the components waiting on one report its outcome.
+void settleRequests(engine::App& app) {
+  auto* http = app.find<engine::HttpClient>();
+  if (!http || http->inFlight() == 0) return;
+  if (!http->waitAll(http->defaultTimeout() + 1.0))
+    http->cancelAll("request cancelled: the program ended");
+  if (engine::Scene* scene = app.scenes().current()) scene->sequences().resumeReady();
 }
 
 int runHeadless(const Options& o) {
@@ -104,9 +123,7 @@ int runHeadless(const Options& o) {
     });
     result = runner.run(script);
   }
-  // A submission still in flight must not be cut off by the process ending.
-  if (auto* http = app.find<engine::HttpClient>(); http && !http->waitAll(10.0))
-    app.log.warning("HTTP requests still in flight after 10 s were abandoned at exit");
+  settleRequests(app);
   if (o.recordOut && !writeRecord(app, *o.recordOut))
     return failFace(2, "cannot write " + *o.recordOut);
   if (!recorder.finish()) return failFace(2, "cannot write " + *o.audioOut);
@@ -131,6 +148,7 @@ int runCommandLine(int argc, char** argv, const DrawnFaces& drawn) {
   if (o.checkScenes) return runCheckScenes(o);
   if (o.headless) return runHeadless(o);
   if (o.screenshot) return drawn.screenshot(o);
+  if (o.frameBench) return drawn.frameBench(o);
   return drawn.window(o);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/AppSetup.h"
 #include "app/HeadTracker.h"
+#include "app/VisionSetup.h"
 
 namespace evacvr {
 
@@ -16,7 +17,7 @@ bool prepareFace(engine::App& app, const Options& o, std::string& error, FaceNee
   if (!setUpApp(app, paths, error)) return false;
   for (const auto& [name, value] : o.settings)
     app.settings.set(name, value);
-  return true;
+  return applyHttpTimeout(app, error) && loadVisionProfiles(app, paths.visionDir, error);
 }
 
 int failFace(int code, const std::string& message) {

@@ -17,7 +17,7 @@ struct FaceNeeds {
   bool drawing = false;
 };
 
-// False with `error` when the scene table or the catalogue cannot be read.
+// False with `error` when the scene table, the catalogue or a vision profile cannot be read.
 bool prepareFace(engine::App& app, const Options& o, std::string& error, FaceNeeds needs = {});
 
 // Prints "evacvr: <message>" to stderr and returns `code`, the process exit code.

@@ -18,6 +18,14 @@ double parseNumber(const std::string& flag, const std::string& v, bool positive)
   }
 }
 
+// The range a participant script's "dt" takes, for the same reason: outside it a run hangs.
+double parseFrameTime(const std::string& v) {
+  const double d = parseNumber("--dt", v, true);
+  if (d < 1e-4 || d > 1.0)
+    throw OptionError{"--dt needs a frame time from 0.0001 to 1 s, not \"" + v + "\""};
+  return d;
+}
+
 unsigned parseUnsigned(const std::string& flag, const std::string& v) {
   if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || v.size() > 9)
     throw OptionError{flag + " needs a whole number, not \"" + v + "\""};
@@ -43,7 +51,10 @@ Options parseOptions(int argc, char** argv) {
       {"--form-url", "form-url"},
       {"--webapp-url", "webapp-url"},
       {"--probe-url", "probe-url"},
-      {"--website-url", "website-url"}};
+      {"--website-url", "website-url"},
+      {"--vision-grade", "vision-grade"},
+      {"--vision-profile", "vision-profile"},
+      {"--http-timeout", "http-timeout"}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> std::string {
@@ -75,7 +86,7 @@ Options parseOptions(int argc, char** argv) {
     else if (a == "--screenshot")
       o.screenshot = value();
     else if (a == "--dt")
-      o.dt = parseNumber(a, value(), true);
+      o.dt = parseFrameTime(value());
     else if (a == "--max-seconds")
       o.maxSeconds = parseNumber(a, value(), true);
     else if (a == "--at")
@@ -84,6 +95,10 @@ Options parseOptions(int argc, char** argv) {
       o.seed = parseUnsigned(a, value());
     else if (a == "--scene")
       o.scene = static_cast<int>(parseUnsigned(a, value()));
+    else if (a == "--frame-bench")
+      o.frameBench = static_cast<int>(parseUnsigned(a, value()));
+    else if (a == "--frames")
+      o.frames = static_cast<int>(parseUnsigned(a, value()));
     else if (a == "--size")
       parseSize(value(), o);
     else if (auto s = kSettingFlags.find(a); s != kSettingFlags.end())
@@ -97,8 +112,11 @@ Options parseOptions(int argc, char** argv) {
   if (o.muteVoice && !o.audioOut) throw OptionError{"--mute-voice needs --audio-out FILE"};
   if (o.screenshot && (!o.scene || !o.at))
     throw OptionError{"--screenshot needs --scene N and --at S"};
-  if (o.headless + o.checkScenes + static_cast<bool>(o.screenshot) > 1)
-    throw OptionError{"choose one of --headless, --check-scenes, --screenshot"};
+  if (o.frames < 1) throw OptionError{"--frames needs at least 1"};
+  if (o.headless + o.checkScenes + static_cast<bool>(o.screenshot) +
+          static_cast<bool>(o.frameBench) >
+      1)
+    throw OptionError{"choose one of --headless, --check-scenes, --screenshot, --frame-bench"};
   return o;
 }
 

@@ -15,6 +15,8 @@ struct Options {
   std::optional<double> dt, maxSeconds, at;
   std::optional<unsigned> seed;
   std::optional<int> scene;
+  std::optional<int> frameBench;  // the scene to time frames of
+  int frames = 60;
   int width = 1280, height = 720;
   std::map<std::string, std::string> settings;
   // The command line as given, program name first: the drawn faces run it again as it stands.

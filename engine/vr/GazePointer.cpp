@@ -26,22 +26,13 @@ void notify(Node& node, bool enabledOnly, Fn fn) {
 
 }  // namespace
 
-GazePointer::GazePointer() : self_(std::make_shared<GazePointer*>(this)) {}
-
-GazePointer::~GazePointer() {
-  *self_ = nullptr;
-}
-
 void GazePointer::describe(TypeBuilder<GazePointer>& b) {
   b.field("maxDistance", &GazePointer::maxDistance)
       .field("interactionLayerMask", &GazePointer::interactionLayerMask);
 }
 
 void GazePointer::onCreate() {
-  std::weak_ptr<GazePointer*> weak = self_;
-  scene().onNodeDestroying.push_back([weak](Node& destroyed) {
-    if (auto p = weak.lock(); p && *p) (*p)->forgetWithin(destroyed);
-  });
+  destroying_ = scene().onNodeDestroying.connect([this](Node& d) { forgetWithin(d); });
 }
 
 void GazePointer::onDisable() {

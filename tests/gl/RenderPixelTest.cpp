@@ -170,24 +170,26 @@ TEST(RenderPixels, LightIntensityAndRangeChangeThePicture) {
   EXPECT_NEAR(outOfRange, 0.08f, 0.03f);
 }
 
-TEST(RenderPixels, ManyPointLightsAllContribute) {
+TEST(RenderPixels, ManyPointLightsAllContributeUpToTheDrawLimit) {
   Fixture f;
   f.sun->setEnabled(false);
   float previous = f.render().luma(kLeftFaceX, kFaceY);
   for (int round = 0; round < 3; ++round) {
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 5; ++i) {
       auto& n = f.world.node("Lamp");
       n.setPosition({-1.5f - 0.1f * i, 0.2f * (i % 3), 1.5f});
       auto& l = n.addComponent<engine::Light>();
-      l.intensity = 0.02f;
+      l.intensity = 0.04f;
       l.range = 8;
     }
     const float now = f.render().luma(kLeftFaceX, kFaceY);
-    EXPECT_GT(now, previous + 0.01f) << "after " << (round + 1) * 11 << " lights";
+    EXPECT_GT(now, previous + 0.01f) << "after " << (round + 1) * 5 << " lights";
     previous = now;
   }
+  EXPECT_FALSE(f.world.logged("more than 16 lights reach one draw; the farthest are left out"));
 }
 
+// Lights out of reach cost nothing and are skipped; past the limit of one draw the nearest stay.
 TEST(RenderPixels, BeyondTheLightLimitTheNearestLightsStay) {
   Fixture f;
   f.sun->setEnabled(false);
@@ -196,11 +198,20 @@ TEST(RenderPixels, BeyondTheLightLimitTheNearestLightsStay) {
     far.setPosition({-100.0f - i, 0, 0});
     far.addComponent<engine::Light>().range = 5;
   }
+  const float dark = f.render().luma(kLeftFaceX, kFaceY);
+  EXPECT_FALSE(f.world.logged("more than 16 lights reach one draw; the farthest are left out"));
+  for (int i = 0; i < 20; ++i) {
+    auto& dim = f.world.node("DimLamp");  // in reach, but farther than the bright one
+    dim.setPosition({-6.0f - 0.1f * i, 0, 1});
+    auto& l = dim.addComponent<engine::Light>();
+    l.intensity = 0.001f;
+    l.range = 20;
+  }
   auto& lamp = f.world.node("Lamp");  // last in scene order
   lamp.setPosition({-2, 0, 1});
   lamp.addComponent<engine::Light>().intensity = 2;
-  EXPECT_GT(f.render().luma(kLeftFaceX, kFaceY), 0.3f);
-  EXPECT_TRUE(f.world.logged("more than 40 lights; the farthest are left out"));
+  EXPECT_GT(f.render().luma(kLeftFaceX, kFaceY), dark + 0.25f);
+  EXPECT_TRUE(f.world.logged("more than 16 lights reach one draw; the farthest are left out"));
 }
 
 TEST(RenderPixels, WorldTextLeavesGlyphPixels) {
