@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/App.h"
+#include "engine/core/Signal.h"
 
 namespace evacvr {
 
@@ -24,7 +25,8 @@ class AudioRecorder {
 
  private:
   struct State;
-  std::shared_ptr<State> state_;  // shared with the frame hook, which may outlive this
+  std::shared_ptr<State> state_;
+  engine::Connection frame_;  // the frame hook; it stops when the recorder goes
 };
 
 }  // namespace evacvr
