@@ -207,6 +207,8 @@ MATERIALS = {
     "smoke.thin": {"color": [0.45, 0.45, 0.46, 0.3], "shading": "Transparent"},
     "hand": {"color": [0.86, 0.67, 0.54, 1]},
     "alarm": {"color": [0.85, 0.1, 0.1, 1], "shading": "Unlit", "emission": 0.6},
+    # Gaze controls floating in the view: the colour of the menu's column, whatever the light.
+    "control": {"color": [0.086, 0.137, 0.239, 1], "shading": "Unlit"},
     # The tutorial room's mirror shows what its camera draws (scene 1).
     "mirror": {"color": [1, 1, 1, 1], "shading": "Unlit", "renderTexture": [512, 512]},
 }
@@ -653,7 +655,8 @@ def head():
             {"type": "RectTransform", "anchorMin": [0, 0, 0], "anchorMax": [1, 1, 0],
              "offsetMin": [0, 0, 0], "offsetMax": [0, 0, 0]},
             {"type": "Text", "text": "", "fontSize": 36, "alignment": "MiddleCenter",
-             "color": [1, 1, 1, 0.85], "raycastTarget": False}])])
+             "color": [1, 1, 1, 0.9], "backdrop": [0.06, 0.1, 0.18, 0.85],
+             "raycastTarget": False}])])
     glaucoma = node("Glaucoma", active=False, components=[
         # No picture: the overlay's canvas carries the glaucoma effect itself.
         {"type": "GlaucomaOverlay", "distance": OVERLAY_DISTANCE,

@@ -581,7 +581,13 @@ def main():
 
 def write_outputs(tool, outputs, check):
     """Writes each file under scenes/ or, with check, only names those that differ; the exit
-    status. Shared by every scene generator."""
+    status. Shared by every scene generator. A scene whose texts lack contrast is not written."""
+    from contrast import check_scene
+    failing = [f"{tool}: scenes/{name}: {line}" for name, content in outputs.items()
+               if name.endswith(".json") for line in check_scene(json.loads(content))]
+    if failing:
+        print("\n".join(failing), file=sys.stderr)
+        return 1
     stale = []
     for name, content in outputs.items():
         path = SCENES / name
