@@ -374,11 +374,32 @@ def gaze_control(name, label_id, top, height, colour, text_colour, extra=(), act
     return n
 
 
+QUESTION_PAGES = 4
+COLOURS.update({"progress_done": "#F2A52B", "progress_todo": "#2F4166"})
+
+
+def progress(number):
+    """How far the questions have come: "2 of 4" in the participant's language, over a bar of
+    one segment per question, the answered ones and this one lit."""
+    gap, width = 12, (REF_W - 2 * MARGIN - (QUESTION_PAGES - 1) * 12) / QUESTION_PAGES
+    segments = [node(f"Segment{i}", [
+        rect((0, 1), (0, 1), (MARGIN + (i - 1) * (width + gap), -40 - 14),
+             (MARGIN + (i - 1) * (width + gap) + width, -40)),
+        {"type": "Image", "raycastTarget": False,
+         "color": COLOURS["progress_done" if i <= number else "progress_todo"]}])
+        for i in range(1, QUESTION_PAGES + 1)]
+    return node("Progress", [fill()], [
+        *segments,
+        label("Count", f"questionnaire.progress.{number}", row(62, 56), "body", "muted",
+              "UpperRight")])
+
+
 def question_page(number, first):
     """Title, question, and the four agreement answers Q<n>A1..Q<n>A4."""
     answers = [gaze_control(f"Q{number}A{i + 1}", f"questionnaire.agree.{a}", 820 + i * 190, 150,
                             "answer", "secondary_text") for i, a in enumerate(AGREEMENT)]
     return panel(f"q{number}", [
+        progress(number),
         label("Title", f"questionnaire.q{number}.title", row(140, 120), "title", "title"),
         label("Text", f"questionnaire.q{number}.text", row(300, 460)),
         *answers,
@@ -390,7 +411,8 @@ def questionnaire():
                           "item", "item_text") for i in range(1, 7)]
     pages = [
         panel("q1", [
-            label("Title", "questionnaire.q1.title", row(100, 110), "title", "title"),
+            progress(1),
+            label("Title", "questionnaire.q1.title", row(130, 100), "title", "title"),
             label("Text", "questionnaire.q1.text", row(240, 300)),
             *items,
             gaze_control("MoveToQ2", "button.next", 1640, 150, "primary", "primary_text"),

@@ -32,6 +32,9 @@ SHOTS = {
     # The skip control, looked up at, in Greek (it used to wrap there).
     "tutorial-skip-el": menu("el") + [call("Tutorial_Scene"), until("scene", 1),
                                       {"look": {"yaw": 0, "pitch": 16}}, {"wait": 1}],
+    # The questionnaire's first page, with its progress, in Greek.
+    "questionnaire-el": menu("el") + [{"tap": "Questionnaire_Start"},
+                                      until("active", "Questionnaire"), {"wait": 0.5}],
 }
 
 if __name__ == "__main__":
