@@ -149,6 +149,13 @@ SPOTS = {
 }
 
 SPAWN = (3.0, 3.0)
+OFFICE_DOOR = (7.25, 6.0)  # the start office's way out, which the spawn faces
+
+
+def heading(frm, to):
+    """Yaw in degrees (0 north, positive turning east) of the look from `frm` to `to` (x, z)."""
+    return round(math.degrees(math.atan2(to[0] - frm[0], to[1] - frm[1])), 2)
+
 TELEPORT_POINT = (42.5, 22.0)
 OUTSIDE = (40.0, 10.0, 60.0, 34.0)
 
@@ -706,7 +713,9 @@ def body():
 
 
 def evacuation_scene():
-    rig = node("Rig", [SPAWN[0], 0, SPAWN[1]], [0, 0, 0], children=[head(), body()])
+    # Facing the office door: the way out, not the blank wall north of the spawn.
+    rig = node("Rig", [SPAWN[0], 0, SPAWN[1]], [0, heading(SPAWN, OFFICE_DOOR), 0],
+               children=[head(), body()])
     alarm = node("alarm_sound", [11, 2.7, 6.2], components=[
         # Loud enough to alarm, and 28 dB under any voice line so the line stays clear.
         {"type": "AudioSource", "clip": "sfx/siren", "loop": True, "volume": 0.5,

@@ -48,6 +48,7 @@ def voice_source():
 ROOM = (-4.0, -2.0, 4.0, 8.0)
 POINT1 = (-1.6, 3.2)
 POINT2 = (1.4, 5.4)
+START_YAW = b.heading((0, 0), POINT1)
 MIRROR = (0.0, 1.45, 7.86)
 
 TUTORIAL_CLIPS = clips([("EN_FEM_TUT", "en"), ("GR_TUT", "el"), ("SPA_TUT", "es"),
@@ -142,7 +143,9 @@ def skip_control():
     # reads from its -z side), so it does not sweep across the view in the first frames.
     eye = scene_body.EYE_HEIGHT
     pitch = -math.degrees(math.atan2(SKIP_ABOVE, SKIP_DISTANCE))
-    return node("SkipTutorial", [0, eye + SKIP_ABOVE, SKIP_DISTANCE], [pitch, 0, 0], components=[
+    yaw = math.radians(START_YAW)
+    at = [math.sin(yaw) * SKIP_DISTANCE, eye + SKIP_ABOVE, math.cos(yaw) * SKIP_DISTANCE]
+    return node("SkipTutorial", at, [pitch, START_YAW, 0], components=[
         {"type": "BoxCollider", "size": [SKIP_SCALE * SKIP_SIZE[0] + 0.04,
                                           SKIP_SCALE * SKIP_SIZE[1] + 0.04, 0.06]},
         {"type": "Buttons"},
@@ -162,7 +165,8 @@ def tutorial_scene():
         {"type": "Rigidbody", "isKinematic": True},
         voice_source(), tutorial])
     avatar = scene_body.follower("avatar", "@Head", None)
-    rig = node("Rig", [0, 0, 0], [0, 0, 0], children=[head, body, avatar])
+    # Facing the first spot of the lesson.
+    rig = node("Rig", [0, 0, 0], [0, START_YAW, 0], children=[head, body, avatar])
     nodes = [
         room(), rig,
         node("ViewkitStartup", components=[{"type": "VrModeController"},
@@ -258,7 +262,8 @@ def reflection_scene():
             **REFLECTION_CLIPS,
             "diab": "@Scenario_Diabetic", "mac": "@Scenario_Macular",
             "focus": "@Scenario_BlurDiabetic", "blackImage": "@blackImage", "fadeDuration": 2}
-    rig = node("Rig", [b.SPAWN[0], 0, b.SPAWN[1]], [0, 0, 0],
+    # Facing along route 1, which the walk turns to anyway once it sets off.
+    rig = node("Rig", [b.SPAWN[0], 0, b.SPAWN[1]], [0, b.heading(b.SPAWN, ROUTES["points"][1]), 0],
                components=[voice_source(), walk],
                children=[reflection_head(), scene_body.follower("avatar", "@Head", None)])
     nodes = [
