@@ -15,6 +15,7 @@
 #include "Scripts/Data/TestInternet.h"
 #include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
+#include "Scripts/DeliveryNotice.h"
 #include "Scripts/FinishButton.h"
 #include "Scripts/Follow_Points.h"
 #include "Scripts/GameManager.h"
@@ -67,6 +68,7 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<TestInternet>("TestInternet");
   r.add<Buttons>("Buttons");
   r.add<FinishButton>("FinishButton");
+  r.add<DeliveryNotice>("DeliveryNotice");
   r.add<Tutorial>("Tutorial");
   r.add<TutorialPoints>("TutorialPoints");
   r.add<Follow_Points>("Follow_Points");

@@ -57,6 +57,8 @@ void declareSettings(engine::Settings& s) {
   s.declare("form-url", "EVACVR_FORM_URL",
             "https://forms.example.org/forms/d/e/evacvr/formResponse");
   s.declare("webapp-url", "EVACVR_WEBAPP_URL", "https://webapp.example.org/exec");
+  // The collector's research-log address; none means no research log is kept or sent.
+  s.declare("research-url", "EVACVR_RESEARCH_URL", "");
   s.declare("probe-url", "EVACVR_PROBE_URL", "https://www.example.org/");
   s.declare("website-url", "EVACVR_WEBSITE_URL", "https://www.example.org/evacvr");
   s.declare("vision-grade", "EVACVR_VISION_GRADE", "moderate");

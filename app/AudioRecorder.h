@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/core/App.h"
-#include "engine/core/Signal.h"
 
 namespace evacvr {
 
@@ -25,8 +24,7 @@ class AudioRecorder {
 
  private:
   struct State;
-  std::shared_ptr<State> state_;
-  engine::Connection frame_;  // the frame hook; it stops when the recorder goes
+  std::shared_ptr<State> state_;  // shared with the frame hook, which may outlive this
 };
 
 }  // namespace evacvr

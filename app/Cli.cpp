@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "Scripts/Outbox.h"
 #include "Scripts/ParticipantRecord.h"
 #include "app/AppSetup.h"
 #include "app/AudioRecorder.h"
 #include "app/FaceSetup.h"
+#include "app/OutboxCommand.h"
 #include "app/ParticipantScript.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Scene.h"
@@ -32,6 +34,8 @@ Usage:
   evacvr --frame-bench N [--size WxH] [--frames F] [--script FILE]
                                                    time F frames of scene N drawn offscreen after
                                                    its first second; prints one line of key=value
+  evacvr --outbox list | send | export DIR         show, send or copy out the posts kept
+                                                   in $XDG_DATA_HOME/evacvr/outbox
   evacvr --help                                    this text
 
 Headless options:
@@ -45,6 +49,7 @@ Headless options:
   --mute-voice         with --audio-out: leave the voice lines out of the file (the rest
                        still ducks under them), to measure the voice and the rest apart
   --max-seconds S      end the run (exit 1) after S seconds of game time (default 1800)
+  --research-log FILE  also write the visit's research log (JSON lines) to FILE
 
 Settings (each also read from the environment variable shown):
   --form-url URL       form response endpoint          EVACVR_FORM_URL
@@ -56,6 +61,7 @@ Settings (each also read from the environment variable shown):
   --vision-profile F   a profile file of one's own     EVACVR_VISION_PROFILE
                        for the disorder it names (content/vision/README.md)
   --http-timeout S     time-out of each HTTP request   EVACVR_HTTP_TIMEOUT (default 30)
+  --research-url URL   collector's research-log path   EVACVR_RESEARCH_URL (none: no log)
 
 Exit codes: 0 the script ran to its end or the app quit itself; 1 a step's wait ran past its
 timeout or a step named a missing node; 2 bad arguments, a bad script, or a scene that does not
@@ -101,7 +107,8 @@ int runHeadless(const Options& o) {
     app.log.addSink(std::move(sink));
   }
   // A run that writes its sound needs the clips' samples, not just their lengths.
-  if (!prepareFace(app, o, error, {.sound = o.audioOut.has_value()})) return failFace(2, error);
+  if (!prepareFace(app, o, error, {.sound = o.audioOut.has_value(), .outbox = true}))
+    return failFace(2, error);
   app.random.seed(o.seed ? *o.seed : script.seed ? *script.seed : engine::seedFromClock());
   const float dt = static_cast<float>(o.dt ? *o.dt : script.dt ? *script.dt : 1.0 / 60.0);
   const double maxSeconds = o.maxSeconds        ? *o.maxSeconds
@@ -124,6 +131,7 @@ int runHeadless(const Options& o) {
     result = runner.run(script);
   }
   settleRequests(app);
+  settleOutbox(app, 0);
   if (o.recordOut && !writeRecord(app, *o.recordOut))
     return failFace(2, "cannot write " + *o.recordOut);
   if (!recorder.finish()) return failFace(2, "cannot write " + *o.audioOut);
@@ -146,6 +154,7 @@ int runCommandLine(int argc, char** argv, const DrawnFaces& drawn) {
     return 0;
   }
   if (o.checkScenes) return runCheckScenes(o);
+  if (o.outbox) return runOutboxCommand(o);
   if (o.headless) return runHeadless(o);
   if (o.screenshot) return drawn.screenshot(o);
   if (o.frameBench) return drawn.frameBench(o);

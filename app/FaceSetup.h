@@ -11,10 +11,12 @@ namespace evacvr {
 
 // Only the window (and a headless run writing its sound) needs the clips' samples, and only the
 // window and the screenshot draw; otherwise clips are read for their length and pictures for
-// their size alone.
+// their size alone. Only faces that play a participant's visit keep and send its posts through
+// the outbox.
 struct FaceNeeds {
   bool sound = false;
   bool drawing = false;
+  bool outbox = false;
 };
 
 // False with `error` when the scene table, the catalogue or a vision profile cannot be read.

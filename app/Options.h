@@ -11,7 +11,9 @@ namespace evacvr {
 struct Options {
   bool help = false, headless = false, checkScenes = false, fullscreen = false, stats = false;
   bool muteVoice = false;
-  std::optional<std::string> script, scenes, logJsonl, recordOut, screenshot, audioOut;
+  std::optional<std::string> script, scenes, logJsonl, recordOut, screenshot, audioOut, researchLog;
+  // --outbox list | send | export DIR
+  std::optional<std::string> outbox, outboxDir;
   std::optional<double> dt, maxSeconds, at;
   std::optional<unsigned> seed;
   std::optional<int> scene;

@@ -503,6 +503,10 @@ def thanks_scene():
                              {"type": "Image", "color": COLOURS["column"], "raycastTarget": False}], [
         label("Title", "after.title", row(520, 160), "title", "title", "MiddleCenter"),
         label("Text", "after.text", row(740, 300), "body", "body", "UpperCenter"),
+        node("Delivery", [row(920, 400), text("", SIZES["body"], "body", "UpperCenter"),
+                          {"type": "DeliveryNotice", "sending": "after.sending",
+                           "sent": "after.sent", "kept": "after.kept",
+                           "refused": "after.refused"}]),
         button("Quit", "after.quit", ["call @QuitControl ApplicationControl Quit"],
                row(1500, 150, 200, 200)),
     ])

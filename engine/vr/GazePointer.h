@@ -10,7 +10,6 @@
 // node that got the enter, also when the pointer is disabled; a destroyed node is forgotten, and
 // an unloading scene is told nothing.
 
-#include <memory>
 #include <optional>
 
 #include "engine/core/Component.h"
