@@ -451,7 +451,11 @@ def signs():
 def plan_board():
     return node("PlanBoard", [11, 1.6, 8.88], children=[
         node("Frame", [0, 0, 0.02], None, [2.2, 1.5, 0.03], [mesh("plan.frame")]),
-        node("Picture", [0, 0, -0.0], None, [2.05, 1.35, 0.02], [mesh("plan.board")]),
+        node("Picture", [0, 0, -0.0], None, [2.05, 1.35, 0.02], [
+            mesh("plan.board"),
+            # Every material showing the plan takes the picture in the participant's language.
+            {"type": "LanguagePicture", "materials": ["plan.board", "plan.lit", "plan.gazed"],
+             "pictures": ["evac_plan"] + [f"evac_plan_{c}" for c in ("el", "es", "de", "pt")]}]),
     ])
 
 
