@@ -35,6 +35,10 @@ SHOTS = {
     # The questionnaire's first page, with its progress, in Greek.
     "questionnaire-el": menu("el") + [{"tap": "Questionnaire_Start"},
                                       until("active", "Questionnaire"), {"wait": 0.5}],
+    # The language page before a choice: each language by its own name too.
+    "menu-languages": [{"tap": "Welcome_Start"}, until("active", "Language_Panel"), {"wait": 0.2}],
+    # The details page in Greek: the stored values with their Greek meaning beside them.
+    "menu-details-el": menu("el")[:9] + [{"tap": "CY"}, {"wait": 0.2}],
 }
 
 if __name__ == "__main__":
