@@ -39,7 +39,8 @@ TEST(StartHeading, TheReflectionWalkTurnsTheView) {
   engine::Node& head = w.named("Head");
   engine::Node& rig = w.named("Rig");
   const glm::vec3 before = head.forward();
-  w.runFor(40);  // the narration, then well along route 1
+  w.runFor(20);  // the narration, then along route 1; the walk ends at about 30 s
+  ASSERT_EQ(w.app.scenes().current()->name(), "reflection");
   EXPECT_GT(glm::distance(rig.forward(), glm::vec3(0, 0, 1)), 0.1f) << "the walk did not turn";
   EXPECT_LT(glm::distance(head.forward(), rig.forward()), 1e-3f);
   EXPECT_GT(glm::distance(head.forward(), before), 0.1f);
