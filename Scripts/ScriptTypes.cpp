@@ -25,6 +25,7 @@
 #include "Scripts/GoogleFormSender.h"
 #include "Scripts/GoogleSheetWriter.h"
 #include "Scripts/InfoPoints.h"
+#include "Scripts/LanguagePicture.h"
 #include "Scripts/MainMenu.h"
 #include "Scripts/MenuController.h"
 #include "Scripts/MenuState.h"
@@ -69,6 +70,7 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<Buttons>("Buttons");
   r.add<FinishButton>("FinishButton");
   r.add<DeliveryNotice>("DeliveryNotice");
+  r.add<LanguagePicture>("LanguagePicture");
   r.add<Tutorial>("Tutorial");
   r.add<TutorialPoints>("TutorialPoints");
   r.add<Follow_Points>("Follow_Points");

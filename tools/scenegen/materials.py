@@ -52,6 +52,8 @@ MATERIALS = {
     "smoke.thin": {"color": [0.45, 0.45, 0.46, 0.3], "shading": "Transparent"},
     "hand": {"color": [0.86, 0.67, 0.54, 1]},
     "alarm": {"color": [0.85, 0.1, 0.1, 1], "shading": "Unlit", "emission": 0.6},
+    # Gaze controls floating in the view: the colour of the menu's column, whatever the light.
+    "control": {"color": [0.086, 0.137, 0.239, 1], "shading": "Unlit"},
     # The tutorial room's mirror shows what its camera draws (scene 1).
     "mirror": {"color": [1, 1, 1, 1], "shading": "Unlit", "renderTexture": [512, 512]},
 }

@@ -65,7 +65,14 @@ def render(scene):
 
 def write_outputs(tool, outputs, check, root=SCENES):
     """Writes each file under `root` or, with check, only names those that differ; the exit
-    status."""
+    status. A scene whose texts lack contrast is not written."""
+    if root == SCENES:
+        from contrast import check_scene
+        failing = [f"{tool}: scenes/{name}: {line}" for name, content in outputs.items()
+                   if name.endswith(".json") for line in check_scene(json.loads(content))]
+        if failing:
+            print("\n".join(failing), file=sys.stderr)
+            return 1
     stale = []
     for name, content in outputs.items():
         path = root / name
