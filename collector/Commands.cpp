@@ -11,6 +11,8 @@
 #include "collector/ResponseStore.h"
 #include "collector/RoutePlot.h"
 #include "collector/ScenePlan.h"
+#include "collector/StudyCsv.h"
+#include "collector/StudyData.h"
 
 namespace collect {
 
@@ -67,20 +69,46 @@ std::optional<long long> parseResponseNumber(const std::string& text) {
 }  // namespace
 
 int runExport(const std::vector<std::string>& args) {
+  const char* usage =
+      "usage: evacvr-collect export [--db FILE] [--out FILE.csv] [--events | --trajectories] "
+      "[--excel] [--raw]\n"
+      "  the visits table, or with --events one row per event, with --trajectories one row per\n"
+      "  position sample; --excel starts the file with the byte-order mark spreadsheet programs\n"
+      "  need for non-ASCII text; --raw leaves out the leading ' that keeps a spreadsheet from\n"
+      "  running a cell as a formula (for analysis tools)";
   std::string error;
-  const auto options = parseOptions(args, {"--db", "--out"}, {}, error);
-  if (!options)
-    return fail("export", error + "\nusage: evacvr-collect export --db FILE [--out FILE.csv]", 2);
+  const auto options = parseOptions(
+      args, {"--db", "--out"}, {"--events", "--trajectories", "--excel", "--raw", "--help"}, error);
+  if (!options) return fail("export", error + "\n" + usage, 2);
+  if (options->has("--help")) {
+    std::cout << usage << std::endl;
+    return 0;
+  }
+  if (options->has("--events") && options->has("--trajectories"))
+    return fail("export", std::string("choose one of --events and --trajectories\n") + usage, 2);
   auto store = openStore(*options, error);
   if (!store) return fail("export", error);
-  std::vector<StoredResponse> rows;
-  if (!store->readAll(rows, error)) return fail("export", error);
+  StudyData study;
+  if (!loadStudy(*store, study, error)) return fail("export", error);
+  const CsvOptions csvOptions{!options->has("--raw"), options->has("--excel")};
   std::ostringstream csv;
-  writeCsv(csv, rows);
+  const char* what = "visits";
+  if (options->has("--events")) {
+    writeEventsCsv(csv, study, csvOptions);
+    what = "visits' events";
+  } else if (options->has("--trajectories")) {
+    writeTrajectoriesCsv(csv, study, csvOptions);
+    what = "visits' trajectories";
+  } else {
+    writeVisitsCsv(csv, study, csvOptions);
+  }
+  for (const std::string& visit : study.unmatched)
+    std::cerr << "evacvr-collect export: the research log of visit " << visit
+              << " has no form response; it is left out" << std::endl;
   if (const std::string* out = options->get("--out")) {
     if (!writeFile(*out, csv.str(), error)) return fail("export", error);
-    std::cerr << "evacvr-collect export: " << rows.size() << " responses written to " << *out
-              << std::endl;
+    std::cerr << "evacvr-collect export: " << study.visits.size() << " " << what << " written to "
+              << *out << std::endl;
   } else {
     std::cout << csv.str() << std::flush;
   }

@@ -2,9 +2,10 @@
 
 namespace collect {
 
-std::string csvCell(std::string_view value) {
+std::string csvCell(std::string_view value, bool guard) {
   std::string cell;
-  if (!value.empty() && std::string_view("=+-@\t\r").find(value.front()) != std::string_view::npos)
+  if (guard && !value.empty() &&
+      std::string_view("=+-@\t\r").find(value.front()) != std::string_view::npos)
     cell += '\'';
   cell += value;
   if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;

@@ -12,7 +12,8 @@
 
 namespace collect {
 
-std::string csvCell(std::string_view value);
+// `guard` false leaves formula-like cells as they are (for analysis tools, not spreadsheets).
+std::string csvCell(std::string_view value, bool guard = true);
 void writeCsv(std::ostream& out, const std::vector<StoredResponse>& rows);
 
 }  // namespace collect

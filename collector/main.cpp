@@ -11,12 +11,13 @@ namespace {
 
 constexpr const char* kUsage = R"(usage: evacvr-collect COMMAND [options]
 
-  serve  [--listen ADDR:PORT] [--form-id ID] [--db FILE]
-         receive form responses at http://ADDR:PORT/forms/d/e/ID/formResponse
-         (default 127.0.0.1:8765; port 0 picks a free one; ID is generated when not given,
-         or taken from EVACVR_COLLECT_FORM_ID)
-  export [--db FILE] [--out FILE.csv]
-         all responses as CSV (to standard output without --out)
+  serve  [--listen ADDR:PORT] [--form-id ID] [--db FILE] [--forward-to URL]
+         receive form responses at http://ADDR:PORT/forms/d/e/ID/formResponse and research
+         logs at .../ID/researchLog (default 127.0.0.1:8765; port 0 picks a free one; ID is
+         generated when not given, or taken from EVACVR_COLLECT_FORM_ID); --forward-to (or
+         EVACVR_COLLECT_FORWARD_TO) also sends each stored response on to the online form
+  export [--db FILE] [--out FILE.csv] [--events | --trajectories] [--excel] [--raw]
+         the visits as CSV (to standard output without --out); export --help says more
   plot   [--db FILE] --scene FILE --response N --out FILE.svg
   plot   [--db FILE] --scene FILE --all --out DIR
          the floor plan with a participant's route

@@ -65,7 +65,8 @@ TEST(CollectExport, CsvOfThreeResponsesParsesBackToTheStoredValues) {
             "response,received_at,ID,Country,Language,VisionDisorder,Scenario_Selected,"
             "total_time_app,times_evac_plan_opened,completed_exit,pathString,Question1_1,"
             "Question1_2,Question1_3,Question1_4,Question1_5,Question1_6,Question2,Question3,"
-            "Question4");
+            "Question4,visit,started_at,app_version,profile,end,pre_movement_s,time_to_exit_s,"
+            "distance_m,plan_gaze_s,forward_state,forward_attempts,forward_error");
 
   // python3 is a requirement of this test: without it the test fails rather than skips.
   for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
@@ -80,10 +81,11 @@ TEST(CollectExport, CsvOfThreeResponsesParsesBackToTheStoredValues) {
   ASSERT_EQ(py.exitCode, 0) << "python3 must be installed and parse the CSV: " << py.err;
   const auto rows = nlohmann::json::parse(py.out);
   ASSERT_EQ(rows.size(), 4u);
-  ASSERT_EQ(rows[0].size(), 20u);
+  ASSERT_EQ(rows[0].size(), 32u);
   for (std::size_t i = 0; i < posted.size(); ++i) {
     const auto& row = rows[i + 1];
-    ASSERT_EQ(row.size(), 20u);
+    ASSERT_EQ(row.size(), 32u);
+    EXPECT_EQ(row[29], "not forwarded");
     EXPECT_EQ(row[0], std::to_string(i + 1));
     for (std::size_t f = 0; f < kFormFields.size(); ++f) {
       const std::string& value = posted[i][f];
