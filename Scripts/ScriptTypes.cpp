@@ -9,6 +9,7 @@
 #include "Scripts/Avatar Scripts/Body_Rotation.h"
 #include "Scripts/Avatar Scripts/WalkCycle.h"
 #include "Scripts/Buttons.h"
+#include "Scripts/ChoiceGate.h"
 #include "Scripts/CountTime.h"
 #include "Scripts/Data/ExitVR.h"
 #include "Scripts/Data/TestInternet.h"
@@ -41,6 +42,7 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<MenuController>("MenuController");
   r.add<FadeIn>("FadeIn");
   r.add<MainMenu>("MainMenu");
+  r.add<ChoiceGate>("ChoiceGate");
   r.add<MultilanguageText>("MultilanguageText");
   r.add<ExitVR>("ExitVR");
   r.add<ApplicationControl>("ApplicationControl");

@@ -17,13 +17,15 @@
 #include "collector/Forwarder.h"
 #include "collector/ResearchLogCheck.h"
 #include "collector/ResponseStore.h"
+#include "engine/core/PrintableText.h"
 
 namespace collect {
 
 namespace {
 
 constexpr const char* kDefaultListen = "127.0.0.1:8765";
-constexpr const char* kReasonHeader = "X-Refusal";  // internal: carries the reason to the log
+constexpr const char* kReasonHeader = "X-Refusal";        // internal: carries the reason to the log
+constexpr const char* kBodyBytesHeader = "X-Body-Bytes";  // internal: what was read, for the log
 
 constexpr const char* kThanksPage =
     "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Response recorded</title>"
@@ -78,15 +80,17 @@ class Collector {
 
   void install(httplib::Server& server) {
     server.new_task_queue = [] { return new httplib::ThreadPool(64); };
-    // The research log may be larger than a form body; screen() holds each path to its own limit.
+    // The research log may be larger than a form body; accept() holds each path to its own limit.
     server.set_payload_max_length(kMaxLogBytes);
     server.set_read_timeout(10);
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       return screen(req, res) ? httplib::Server::HandlerResponse::Unhandled
                               : httplib::Server::HandlerResponse::Handled;
     });
-    server.Post(".*",
-                [this](const httplib::Request& req, httplib::Response& res) { accept(req, res); });
+    // The reading handler: the library's plain one reads a chunked body whole before any limit
+    // applies and has a form-body cap of its own below the one promised.
+    server.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
+                             const httplib::ContentReader& reader) { accept(req, reader, res); });
     server.set_logger(
         [this](const httplib::Request& req, const httplib::Response& res) { logLine(req, res); });
   }
@@ -142,15 +146,42 @@ class Collector {
     return true;
   }
 
-  void acceptLog(const httplib::Request& req, httplib::Response& res) {
+  // Stops the reading as soon as the path's limit is passed, so memory stays bounded.
+  void accept(const httplib::Request& req, const httplib::ContentReader& reader,
+              httplib::Response& res) {
+    const bool log = sameSecret(req.path, logPath_);
+    const std::size_t limit = log ? kMaxLogBytes : kMaxBodyBytes;
+    std::string body;
+    bool tooLarge = false;
+    const bool read = reader([&](const char* data, std::size_t size) {
+      tooLarge = body.size() + size > limit;
+      if (!tooLarge) body.append(data, size);
+      return !tooLarge;
+    });
+    res.set_header(kBodyBytesHeader, std::to_string(body.size()));
+    if (tooLarge) {
+      refuse(res, 400, "body larger than " + std::to_string(limit) + " bytes");
+      return;
+    }
+    if (!read) {
+      refuse(res, 400, "body could not be read");
+      return;
+    }
+    if (log)
+      acceptLog(req, body, res);
+    else
+      acceptForm(req, body, res);
+  }
+
+  void acceptLog(const httplib::Request& req, const std::string& body, httplib::Response& res) {
     const std::string visit = req.get_header_value("Idempotency-Key");
-    if (auto refusal = checkResearchLog(req.body, visit)) {
+    if (auto refusal = checkResearchLog(body, visit)) {
       refuse(res, 400, refusal->reason);
       return;
     }
     std::string error;
     bool stored = false;
-    if (!store_.insertLog({visit, utcTimestamp(), req.body}, stored, error)) {
+    if (!store_.insertLog({visit, utcTimestamp(), body}, stored, error)) {
       {
         std::lock_guard lock(logMutex_);
         std::cerr << "evacvr-collect: storing a research log failed: " << error << std::endl;
@@ -163,18 +194,14 @@ class Collector {
     res.set_content("stored\n", "text/plain; charset=utf-8");
   }
 
-  void accept(const httplib::Request& req, httplib::Response& res) {
-    if (sameSecret(req.path, logPath_)) {
-      acceptLog(req, res);
-      return;
-    }
+  void acceptForm(const httplib::Request& req, const std::string& body, httplib::Response& res) {
     // The visit id keeps a retried post from becoming a second row; older senders have none.
     const std::string key = req.get_header_value("Idempotency-Key");
     if (req.has_header("Idempotency-Key") && !isVisitKey(key)) {
       refuse(res, 400, "Idempotency-Key must be 1 to 128 letters, digits, '-' or '_'");
       return;
     }
-    auto checked = checkFormBody(req.body);
+    auto checked = checkFormBody(body);
     if (auto* refusal = std::get_if<Refusal>(&checked)) {
       refuse(res, 400, refusal->reason);
       return;
@@ -202,12 +229,18 @@ class Collector {
 
   void logLine(const httplib::Request& req, const httplib::Response& res) {
     // An empty method is a request line that could not be read.
-    std::string line = utcTimestamp() + " " + (req.method.empty() ? "-" : req.method) + " " +
-                       std::to_string(res.status) + " in=" + std::to_string(req.body.size()) +
+    std::string line = utcTimestamp() + " " +
+                       (req.method.empty() ? "-" : engine::printableText(req.method)) + " " +
+                       std::to_string(res.status) + " in=" + bodyBytes(res) +
                        " out=" + std::to_string(res.body.size());
-    if (res.has_header(kReasonHeader)) line += " (" + res.get_header_value(kReasonHeader) + ")";
+    if (res.has_header(kReasonHeader))
+      line += " (" + engine::printableText(res.get_header_value(kReasonHeader)) + ")";
     std::lock_guard lock(logMutex_);
     std::cerr << line << std::endl;
+  }
+
+  static std::string bodyBytes(const httplib::Response& res) {
+    return res.has_header(kBodyBytesHeader) ? res.get_header_value(kBodyBytesHeader) : "0";
   }
 
   ResponseStore& store_;

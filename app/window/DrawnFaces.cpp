@@ -7,6 +7,7 @@
 #include "app/FaceSetup.h"
 #include "app/ParticipantScript.h"
 #include "app/ScriptRunner.h"
+#include "app/window/FrameBench.h"
 #include "app/window/Screenshot.h"
 #include "app/window/WindowedFace.h"
 #include "engine/core/SceneManager.h"
@@ -62,7 +63,7 @@ int runWindow(const Options& o) {
 }
 
 DrawnFaces drawnFaces() {
-  return {&runWindow, &runScreenshot};
+  return {&runWindow, &runScreenshot, &runFrameBench};
 }
 
 }  // namespace evacvr

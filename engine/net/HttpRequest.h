@@ -40,8 +40,9 @@ class HttpRequest {
   long status() const { return status_; }
   const std::string& body() const { return body_; }
 
-  // A total time-out for this exchange (there is none otherwise). It takes effect only before the
-  // transfer starts, which is at the client's next poll(); returns false (no effect) after that.
+  // A total time-out for this exchange (the client's default otherwise). It takes effect only
+  // before the transfer starts, which is at the client's next poll(); returns false (no effect)
+  // after that.
   bool setTimeout(double seconds);
   double timeout() const { return timeout_; }
   bool started() const { return started_; }
@@ -59,7 +60,7 @@ class HttpRequest {
   std::string url_;
   std::string requestBody_;
   std::string contentType_;
-  double timeout_ = 0;                // 0: none
+  double timeout_ = 0;                // 0: the client's default
   std::vector<std::string> headers_;  // "Name: value"
   bool started_ = false;
 
