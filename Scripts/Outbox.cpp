@@ -18,7 +18,6 @@ namespace {
 using nlohmann::json;
 
 constexpr double kFirstDelay = 5, kLongestDelay = 600;
-constexpr double kPostTimeout = 30;
 
 double steadySeconds() {
   using namespace std::chrono;
@@ -121,7 +120,6 @@ void Outbox::start(const std::string& visit, Pending& p) {
     return;
   }
   p.request = http_.postText(url, p.post.body, p.post.contentType);
-  p.request->setTimeout(kPostTimeout);
   p.request->addHeader("Idempotency-Key", visit);
 }
 
@@ -256,7 +254,7 @@ bool Outbox::fromText(const std::string& text, OutboxVisit& visit) {
 Outbox& installOutbox(engine::App& app, std::unique_ptr<OutboxStorage> storage) {
   Outbox& outbox =
       app.emplace<Outbox>(app.get<engine::HttpClient>(), app.settings, app.log, std::move(storage));
-  app.hooks.platform.push_back([&app](engine::Scene&) {
+  app.hooks.install(engine::FrameSlot::Http, [&app](engine::Scene&) {
     if (auto* o = app.find<Outbox>()) o->poll();
   });
   return outbox;

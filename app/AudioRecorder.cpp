@@ -31,7 +31,7 @@ bool AudioRecorder::start(engine::App& app, const std::string& path, bool muteVo
   state_->open = true;
   std::weak_ptr<State> weak = state_;
   const std::int64_t origin = std::llround(app.time.time * kRate);
-  app.hooks.render.push_back([weak, &app, origin](engine::Scene&) {
+  app.hooks.install(engine::FrameSlot::Output, [weak, &app, origin](engine::Scene&) {
     auto s = weak.lock();
     if (!s || !s->open) return;
     const std::int64_t due = std::llround(app.time.time * kRate) - origin - s->written;
