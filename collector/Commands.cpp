@@ -1,5 +1,6 @@
 #include "collector/Commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "collector/ScenePlan.h"
 #include "collector/StudyCsv.h"
 #include "collector/StudyData.h"
+#include "collector/StudyReport.h"
 
 namespace collect {
 
@@ -117,12 +119,18 @@ int runExport(const std::vector<std::string>& args) {
 
 int runPlot(const std::vector<std::string>& args) {
   const char* usage =
-      "usage: evacvr-collect plot --db FILE --scene FILE (--response N --out FILE.svg | --all "
-      "--out DIR)";
+      "usage: evacvr-collect plot [--db FILE] --scene FILE (--response N --out FILE.svg | --all "
+      "--out DIR)\n"
+      "  --all writes response-N.svg per visit and condition-K.svg, the walks of every visit of\n"
+      "  a condition over one plan";
   std::string error;
   const auto options =
-      parseOptions(args, {"--db", "--response", "--scene", "--out"}, {"--all"}, error);
+      parseOptions(args, {"--db", "--response", "--scene", "--out"}, {"--all", "--help"}, error);
   if (!options) return fail("plot", error + "\n" + usage, 2);
+  if (options->has("--help")) {
+    std::cout << usage << std::endl;
+    return 0;
+  }
   const std::string* scene = options->get("--scene");
   const std::string* out = options->get("--out");
   const std::string* response = options->get("--response");
@@ -137,24 +145,70 @@ int runPlot(const std::vector<std::string>& args) {
   if (!loadScenePlan(*scene, plan, error)) return fail("plot", error);
   auto store = openStore(*options, error);
   if (!store) return fail("plot", error);
+  StudyData study;
+  if (!loadStudy(*store, study, error)) return fail("plot", error);
 
   if (number) {
-    const auto row = store->read(*number, error);
-    if (!row) return fail("plot", error);
-    if (!writeFile(*out, routeSvg(plan, *row), error)) return fail("plot", error);
+    const auto visit = std::find_if(study.visits.begin(), study.visits.end(),
+                                    [&](const StudyVisit& v) { return v.row.response == *number; });
+    if (visit == study.visits.end())
+      return fail("plot", "no response " + std::to_string(*number) + " in the database");
+    if (!writeFile(*out, routeSvg(plan, *visit), error)) return fail("plot", error);
     std::cerr << "evacvr-collect plot: response " << *number << " drawn to " << *out << std::endl;
     return 0;
   }
-  std::vector<StoredResponse> rows;
-  if (!store->readAll(rows, error)) return fail("plot", error);
   std::error_code ec;
   fs::create_directories(*out, ec);
   if (!fs::is_directory(*out)) return fail("plot", *out + ": cannot make this folder");
-  for (const auto& row : rows) {
-    const fs::path file = fs::path(*out) / ("response-" + std::to_string(row.response) + ".svg");
-    if (!writeFile(file, routeSvg(plan, row), error)) return fail("plot", error);
+  std::vector<std::pair<std::string, std::vector<const StudyVisit*>>> conditions;
+  for (const StudyVisit& v : study.visits) {
+    const fs::path file = fs::path(*out) / ("response-" + std::to_string(v.row.response) + ".svg");
+    if (!writeFile(file, routeSvg(plan, v), error)) return fail("plot", error);
+    const std::string condition = conditionOf(v);
+    if (!hasWalk(v)) continue;  // a questionnaire alone adds nothing to an overlay
+    auto it = std::find_if(conditions.begin(), conditions.end(),
+                           [&](const auto& c) { return c.first == condition; });
+    if (it == conditions.end()) it = conditions.insert(conditions.end(), {condition, {}});
+    it->second.push_back(&v);
   }
-  std::cerr << "evacvr-collect plot: " << rows.size() << " responses drawn into " << *out
+  // Numbered, not named by the condition: its text comes from the participant's device.
+  for (std::size_t i = 0; i < conditions.size(); ++i) {
+    const fs::path file = fs::path(*out) / ("condition-" + std::to_string(i + 1) + ".svg");
+    if (!writeFile(file, overlaySvg(plan, conditions[i].first, conditions[i].second), error))
+      return fail("plot", error);
+  }
+  std::cerr << "evacvr-collect plot: " << study.visits.size() << " visits and " << conditions.size()
+            << " condition overlays drawn into " << *out << std::endl;
+  return 0;
+}
+
+int runReport(const std::vector<std::string>& args) {
+  const char* usage =
+      "usage: evacvr-collect report [--db FILE] [--scene FILE] --out FILE.html\n"
+      "  one self-contained page of the study: visits and completion per condition, time to\n"
+      "  exit and pre-movement time as box plots, plan gaze, every visit, and with --scene the\n"
+      "  walks of each condition over the floor plan";
+  std::string error;
+  const auto options = parseOptions(args, {"--db", "--scene", "--out"}, {"--help"}, error);
+  if (!options) return fail("report", error + "\n" + usage, 2);
+  if (options->has("--help")) {
+    std::cout << usage << std::endl;
+    return 0;
+  }
+  const std::string* out = options->get("--out");
+  if (!out) return fail("report", std::string("give --out FILE.html\n") + usage, 2);
+  std::optional<ScenePlan> plan;
+  if (const std::string* scene = options->get("--scene")) {
+    plan.emplace();
+    if (!loadScenePlan(*scene, *plan, error)) return fail("report", error);
+  }
+  auto store = openStore(*options, error);
+  if (!store) return fail("report", error);
+  StudyData study;
+  if (!loadStudy(*store, study, error)) return fail("report", error);
+  if (!writeFile(*out, studyReportHtml(study, plan ? &*plan : nullptr, utcTimestamp()), error))
+    return fail("report", error);
+  std::cerr << "evacvr-collect report: " << study.visits.size() << " visits reported in " << *out
             << std::endl;
   return 0;
 }

@@ -12,6 +12,9 @@
 
 namespace collect {
 
+// The scene index of the evacuation, where walks are drawn and measured.
+inline constexpr int kEvacuationScene = 2;
+
 struct Pose {
   double t = 0;
   int scene = 0;

@@ -20,7 +20,9 @@ constexpr const char* kUsage = R"(usage: evacvr-collect COMMAND [options]
          the visits as CSV (to standard output without --out); export --help says more
   plot   [--db FILE] --scene FILE --response N --out FILE.svg
   plot   [--db FILE] --scene FILE --all --out DIR
-         the floor plan with a participant's route
+         the floor plan with a participant's walk; --all adds one overlay per condition
+  report [--db FILE] [--scene FILE] --out FILE.html
+         one self-contained page of the study (counts, completion, box plots, overlays)
 
 The database defaults to $XDG_DATA_HOME/evacvr/responses.sqlite
 (~/.local/share/evacvr/responses.sqlite).
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
   if (command == "serve") return collect::runServe(args);
   if (command == "export") return collect::runExport(args);
   if (command == "plot") return collect::runPlot(args);
+  if (command == "report") return collect::runReport(args);
   std::cerr << "evacvr-collect: unknown command \"" << command << "\"\n" << kUsage;
   return 2;
 }
