@@ -102,7 +102,9 @@ VisitFigures visitFigures(const std::vector<LogPose>& poses, const std::vector<L
       last = nullptr;
       continue;
     }
-    if (last) f.distance += std::hypot(p.x - last->x, p.z - last->z);
+    // A jump no walk or glide makes between two samples is the time-out's teleport.
+    const double step = last ? std::hypot(p.x - last->x, p.z - last->z) : 0;
+    if (step <= kTeleportMetres) f.distance += step;
     last = &p;
   }
   double gazeFrom = -1;  // < 0: not gazing

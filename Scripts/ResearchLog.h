@@ -39,12 +39,14 @@ struct VisitFigures {
   std::string end;                    // "exit", "timeout" or "" (the scenario did not end)
   std::optional<double> preMovement;  // alarm start to the first glide after it, s
   std::optional<double> timeToExit;   // alarm start to the exit (the scene's start without one)
-  double distance = 0;                // walked in the evacuation scene, horizontal, m
-  double planGaze = 0;                // s
+  double distance = 0;  // walked in the evacuation scene, horizontal, teleports left out, m
+  double planGaze = 0;  // s
 };
 
 inline constexpr int kEvacuationScene = 2;
 inline constexpr double kSampleInterval = 0.1;
+// Farther than any glide goes in one sample interval: a move by the time-out, not walked.
+inline constexpr double kTeleportMetres = 3;
 
 // The figures a study reports for a visit, from what the log recorded.
 VisitFigures visitFigures(const std::vector<LogPose>& poses, const std::vector<LogEvent>& events);

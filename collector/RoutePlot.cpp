@@ -435,8 +435,8 @@ std::string routeSvg(const ScenePlan& plan, const StudyVisit& visit) {
       << "<text class=\"title\" x=\"10\" y=\"24\">" << xmlEscape(plotTitle(visit.row))
       << "</text>\n";
   drawPlan(out, f, plan);
+  drawReached(out, f, plan, log, poses);  // under the landmarks: a touched trigger may cover one
   drawLandmarks(out, f, plan);
-  drawReached(out, f, plan, log, poses);
   drawTrack(out, f, poses);
   drawMarker(out, f, floorOf(*poses.front()), "start", "Start");
   drawMarker(out, f, floorOf(*poses.back()), "end", "End", 24);
@@ -489,9 +489,18 @@ std::string overlaySvg(const ScenePlan& plan, const std::string& condition,
     if (pts.size() < 2)  // no research log: the recorded path
       for (const RouteStep& step : resolveRoute(plan, v.row.values[8]).steps)
         pts.push_back(step.at);
-    if (pts.size() > 1)
-      out << "<polyline class=\"overlay\" stroke=\"" << colour << "\" points=\"" << points(f, pts)
-          << "\"><title>" << xmlEscape(plotTitle(v.row)) << "</title></polyline>\n";
+    // One line per stretch walked: the time-out's teleport is no part of the walk.
+    for (std::size_t from = 0; from + 1 < pts.size();) {
+      std::size_t to = from + 1;
+      while (to < pts.size() && glm::distance(pts[to - 1], pts[to]) <= kTeleportMetres)
+        ++to;
+      if (to - from > 1)
+        out << "<polyline class=\"overlay\" stroke=\"" << colour << "\" points=\""
+            << points(f, std::vector<glm::vec2>(pts.begin() + static_cast<std::ptrdiff_t>(from),
+                                                pts.begin() + static_cast<std::ptrdiff_t>(to)))
+            << "\"><title>" << xmlEscape(plotTitle(v.row)) << "</title></polyline>\n";
+      from = to;
+    }
     lines.push_back(plotTitle(v.row) + " - " + endText(v.row.values[7], false).substr(5) +
                     (pts.size() > 1 ? "" : " (nothing to draw)"));
   }
