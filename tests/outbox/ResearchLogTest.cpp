@@ -68,14 +68,14 @@ TEST(ResearchLogFigures, FromAlarmGlideExitAndGaze) {
 }
 
 TEST(ResearchLogFigures, DistanceIsWalkedOnTheFloorOfTheEvacuationSceneOnly) {
-  std::vector<LogPose> poses = walk({{0, 0, 0}, {0.1, 3, 4}}, 1);  // the tutorial: left out
-  for (const LogPose& p : walk({{1, 0, 0}, {1.1, 3, 4}, {1.2, 3, 4}, {1.3, 3, 10}}))
+  std::vector<LogPose> poses = walk({{0, 0, 0}, {0.1, 0.3, 0.4}}, 1);  // the tutorial: left out
+  for (const LogPose& p : walk({{1, 0, 0}, {1.1, 0.3, 0.4}, {1.2, 0.3, 0.4}, {1.3, 0.3, 1.0}}))
     poses.push_back(p);
   poses[3].y = 0.5;                            // looking down does not walk
   poses.push_back({1.4, kEvac, 3, 1.6f, 40});  // the time-out's teleport: not walked
   poses.push_back({1.5, kEvac, 3, 1.6f, 41});
   poses.push_back({2, 3, 100, 1.6f, 100});  // the reflection scene after it
-  EXPECT_DOUBLE_EQ(visitFigures(poses, {}).distance, 5 + 6 + 1);
+  EXPECT_NEAR(visitFigures(poses, {}).distance, 0.5 + 0.6 + 1, 1e-6);
 }
 
 }  // namespace
