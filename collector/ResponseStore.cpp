@@ -51,6 +51,20 @@ struct Statement {
     sqlite3_bind_text(st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
   }
   void bind(int i, long long v) { sqlite3_bind_int64(st, i, v); }
+
+  // Runs the statement to its end, handing each row to `row`.
+  template <class F>
+  bool eachRow(sqlite3* db, std::string& error, F&& row) {
+    int rc = SQLITE_ERROR;
+    while (st && (rc = sqlite3_step(st)) == SQLITE_ROW)
+      row(st);
+    if (st && rc == SQLITE_DONE) return true;
+    error = sqlite3_errmsg(db);
+    return false;
+  }
+  bool run(sqlite3* db, std::string& error) {
+    return eachRow(db, error, [](sqlite3_stmt*) {});
+  }
 };
 
 bool exec(sqlite3* db, const char* sql, std::string& error) {
@@ -235,20 +249,14 @@ std::optional<InsertOutcome> ResponseStore::insertVisit(const std::string& key,
     Statement keyed(db_, "INSERT INTO visit_keys (key, response) VALUES (?, ?)");
     keyed.bind(1, key);
     keyed.bind(2, *row);
-    if (!keyed.st || sqlite3_step(keyed.st) != SQLITE_DONE) {
-      error = sqlite3_errmsg(db_);
-      return rollback();
-    }
+    if (!keyed.run(db_, error)) return rollback();
   }
   if (forward) {
     Statement pending(db_,
                       "INSERT INTO forwards (response, state, attempts, last_error, next_at) "
                       "VALUES (?, 'pending', 0, '', 0)");
     pending.bind(1, *row);
-    if (!pending.st || sqlite3_step(pending.st) != SQLITE_DONE) {
-      error = sqlite3_errmsg(db_);
-      return rollback();
-    }
+    if (!pending.run(db_, error)) return rollback();
   }
   if (!exec(db_, "COMMIT", error)) return rollback();
   return InsertOutcome{*row, false};
@@ -262,10 +270,7 @@ bool ResponseStore::insertLog(const StoredLog& log, bool& stored, std::string& e
   st.bind(1, log.visit);
   st.bind(2, log.receivedAt);
   st.bind(3, log.body);
-  if (!st.st || sqlite3_step(st.st) != SQLITE_DONE) {
-    error = sqlite3_errmsg(db_);
-    return false;
-  }
+  if (!st.run(db_, error)) return false;
   stored = sqlite3_changes(db_) > 0;
   return true;
 }
@@ -280,11 +285,7 @@ bool ResponseStore::setForward(long long response, const ForwardState& f, std::s
   st.bind(3, f.lastError);
   st.bind(4, f.nextAt);
   st.bind(5, response);
-  if (!st.st || sqlite3_step(st.st) != SQLITE_DONE) {
-    error = sqlite3_errmsg(db_);
-    return false;
-  }
-  return true;
+  return st.run(db_, error);
 }
 
 bool ResponseStore::dueForwards(long long now, std::vector<long long>& out,
@@ -294,14 +295,8 @@ bool ResponseStore::dueForwards(long long now, std::vector<long long>& out,
                "SELECT response FROM forwards WHERE state = 'pending' AND next_at <= ? "
                "ORDER BY response");
   st.bind(1, now);
-  int rc = 0;
-  while (st.st && (rc = sqlite3_step(st.st)) == SQLITE_ROW)
-    out.push_back(sqlite3_column_int64(st.st, 0));
-  if (!st.st || rc != SQLITE_DONE) {
-    error = sqlite3_errmsg(db_);
-    return false;
-  }
-  return true;
+  return st.eachRow(db_, error,
+                    [&](sqlite3_stmt* r) { out.push_back(sqlite3_column_int64(r, 0)); });
 }
 
 bool ResponseStore::hasTable(const char* name) const {
@@ -314,44 +309,27 @@ bool ResponseStore::readKeys(std::map<long long, std::string>& out, std::string&
   std::lock_guard lock(mutex_);
   if (!hasTable("visit_keys")) return true;
   Statement st(db_, "SELECT response, key FROM visit_keys");
-  int rc = 0;
-  while (st.st && (rc = sqlite3_step(st.st)) == SQLITE_ROW)
-    out[sqlite3_column_int64(st.st, 0)] = text(st.st, 1);
-  if (!st.st || rc != SQLITE_DONE) {
-    error = sqlite3_errmsg(db_);
-    return false;
-  }
-  return true;
+  return st.eachRow(db_, error,
+                    [&](sqlite3_stmt* r) { out[sqlite3_column_int64(r, 0)] = text(r, 1); });
 }
 
 bool ResponseStore::readForwards(std::map<long long, ForwardState>& out, std::string& error) const {
   std::lock_guard lock(mutex_);
   if (!hasTable("forwards")) return true;
   Statement st(db_, "SELECT response, state, attempts, last_error, next_at FROM forwards");
-  int rc = 0;
-  while (st.st && (rc = sqlite3_step(st.st)) == SQLITE_ROW)
-    out[sqlite3_column_int64(st.st, 0)] =
-        ForwardState{text(st.st, 1), sqlite3_column_int(st.st, 2), text(st.st, 3),
-                     sqlite3_column_int64(st.st, 4)};
-  if (!st.st || rc != SQLITE_DONE) {
-    error = sqlite3_errmsg(db_);
-    return false;
-  }
-  return true;
+  return st.eachRow(db_, error, [&](sqlite3_stmt* r) {
+    out[sqlite3_column_int64(r, 0)] =
+        ForwardState{text(r, 1), sqlite3_column_int(r, 2), text(r, 3), sqlite3_column_int64(r, 4)};
+  });
 }
 
 bool ResponseStore::readLogs(std::vector<StoredLog>& out, std::string& error) const {
   std::lock_guard lock(mutex_);
   if (!hasTable("research_logs")) return true;
   Statement st(db_, "SELECT visit, received_at, body FROM research_logs ORDER BY received_at");
-  int rc = 0;
-  while (st.st && (rc = sqlite3_step(st.st)) == SQLITE_ROW)
-    out.push_back({text(st.st, 0), text(st.st, 1), text(st.st, 2)});
-  if (!st.st || rc != SQLITE_DONE) {
-    error = sqlite3_errmsg(db_);
-    return false;
-  }
-  return true;
+  return st.eachRow(db_, error, [&](sqlite3_stmt* r) {
+    out.push_back({text(r, 0), text(r, 1), text(r, 2)});
+  });
 }
 
 bool ResponseStore::readAll(std::vector<StoredResponse>& out, std::string& error) const {

@@ -107,5 +107,38 @@ TEST(CollectExport, MissingDatabaseIsAnErrorAndCreatesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("o.csv")));
 }
 
+TEST(CollectExport, OptionsForSpreadsheetsAnalysisAndHelp) {
+  evacvr::test::TempDir dir;
+  const std::string db = dir.file("r.sqlite");
+  {
+    std::string error;
+    auto store = ResponseStore::openForWriting(db, error);
+    ASSERT_TRUE(store && store->insert(utcTimestamp(), sampleValues("-Νίκος"), error)) << error;
+  }
+  auto exportWith = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = {EVACVR_COLLECT_BINARY, "export", "--db", db};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return evacvr::test::runProcess(args);
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const auto plain = exportWith({});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_NE(plain.out.rfind(bom, 0), 0u) << "no byte-order mark by default";
+  EXPECT_NE(plain.out.find(",'-Νίκος,"), std::string::npos) << "guarded by default";
+  const auto excel = exportWith({"--excel"});
+  EXPECT_EQ(excel.out.rfind(bom + "response,", 0), 0u);
+  const auto raw = exportWith({"--raw"});
+  EXPECT_NE(raw.out.find(",-Νίκος,"), std::string::npos);
+  for (const char* table : {"--events", "--trajectories"}) {
+    const auto t = exportWith({table});
+    EXPECT_EQ(t.exitCode, 0) << t.err;
+    EXPECT_EQ(t.out.find("\r\n"), t.out.size() - 2) << table << ": a header and no rows";
+  }
+  const auto help = exportWith({"--help"});
+  EXPECT_EQ(help.exitCode, 0) << help.err;
+  EXPECT_NE(help.out.find("export [--db FILE]"), std::string::npos) << help.out;
+  EXPECT_EQ(exportWith({"--events", "--trajectories"}).exitCode, 2);
+}
+
 }  // namespace
 }  // namespace collect::test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -118,7 +119,9 @@ TEST(CollectStudy, ThreeVisitsExitTimeOutAndSentLaterAreEachStoredForwardedAndRe
     CollectorProcess c(serve, db);
     ASSERT_TRUE(c.started()) << c.log();
     port = c.port();
-    run(visit("study-exit.json", port), xdg);
+    std::vector<std::string> exitVisit = visit("study-exit.json", port);
+    exitVisit.insert(exitVisit.end(), {"--research-log", dir.file("exit.jsonl")});
+    run(exitVisit, xdg);
     run(visit("study-timeout.json", port), xdg);
     EXPECT_EQ(c.stop(), 0);
   }
@@ -197,6 +200,19 @@ TEST(CollectStudy, ThreeVisitsExitTimeOutAndSentLaterAreEachStoredForwardedAndRe
     ASSERT_GT(times.size(), 100u) << id;
     for (std::size_t i = 1; i < times.size(); ++i)
       ASSERT_NEAR(times[i] - times[i - 1], 0.1, 0.051) << id << " sample " << i;
+  }
+
+  // The headless file holds the very log the collector stored.
+  {
+    std::string error;
+    auto store = ResponseStore::openReadOnly(db, error);
+    std::vector<StoredLog> logs;
+    ASSERT_TRUE(store && store->readLogs(logs, error)) << error;
+    ASSERT_EQ(logs.size(), 3u);
+    const std::string file = dir.read("exit.jsonl");
+    EXPECT_EQ(
+        std::count_if(logs.begin(), logs.end(), [&](const StoredLog& l) { return l.body == file; }),
+        1);
   }
 
   const std::string html = dir.file("report.html");
