@@ -19,7 +19,9 @@ std::string textOf(const json& j, const char* key) {
 
 void readLine(const json& j, VisitLog& log) {
   const std::string type = textOf(j, "type");
-  const int scene = static_cast<int>(number(j, "scene").value_or(0));
+  // The log comes from outside: a scene number out of range is no scene, not a wild cast.
+  const double sceneNumber = number(j, "scene").value_or(-1);
+  const int scene = sceneNumber >= 0 && sceneNumber <= 1000 ? static_cast<int>(sceneNumber) : -1;
   const double t = number(j, "t").value_or(0);
   if (type == "visit") {
     log.startedAt = textOf(j, "started_at");

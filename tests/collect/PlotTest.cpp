@@ -189,6 +189,7 @@ TEST(CollectPlot, AVisitWithALogIsDrawnFromItsWalkAndEmptyFieldsReadPlainly) {
     for (int i = 0; i <= 40; ++i)  // 4 m along x at 1 m/s, then the end
       log += "{\"type\":\"pose\",\"t\":" + std::to_string(10 + i / 10.0) +
              ",\"scene\":2,\"x\":" + std::to_string(2 + i / 10.0) + ",\"y\":1.6,\"z\":4}\n";
+    log += "{\"type\":\"pose\",\"t\":20,\"scene\":1e300,\"x\":1e300}\n";  // no scene: left out
     log +=
         "{\"type\":\"event\",\"t\":11,\"scene\":2,\"event\":\"arrive\",\"detail\":\"Arrow41\"}\n"
         "{\"type\":\"event\",\"t\":12,\"scene\":2,\"event\":\"trigger\",\"detail\":\"Trigger1\"}\n"
