@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "collector/CommandLine.h"
-#include "collector/CsvExport.h"
 #include "collector/ResponseStore.h"
 #include "collector/RoutePlot.h"
 #include "collector/ScenePlan.h"

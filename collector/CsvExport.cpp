@@ -17,17 +17,4 @@ std::string csvCell(std::string_view value, bool guard) {
   return quotedCell + "\"";
 }
 
-void writeCsv(std::ostream& out, const std::vector<StoredResponse>& rows) {
-  out << "response,received_at";
-  for (const auto& f : kFormFields)
-    out << ',' << csvCell(f.column);
-  out << "\r\n";
-  for (const auto& r : rows) {
-    out << r.response << ',' << csvCell(r.receivedAt);
-    for (const auto& v : r.values)
-      out << ',' << csvCell(v);
-    out << "\r\n";
-  }
-}
-
 }  // namespace collect
