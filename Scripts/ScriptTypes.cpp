@@ -16,7 +16,10 @@
 #include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
 #include "Scripts/DeliveryNotice.h"
+#include "Scripts/Billboard.h"
+#include "Scripts/Flicker.h"
 #include "Scripts/LanguagePicture.h"
+#include "Scripts/Strobe.h"
 #include "Scripts/FinishButton.h"
 #include "Scripts/Follow_Points.h"
 #include "Scripts/GameManager.h"
@@ -71,6 +74,9 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<FinishButton>("FinishButton");
   r.add<DeliveryNotice>("DeliveryNotice");
   r.add<LanguagePicture>("LanguagePicture");
+  r.add<Flicker>("Flicker");
+  r.add<Billboard>("Billboard");
+  r.add<Strobe>("Strobe");
   r.add<Tutorial>("Tutorial");
   r.add<TutorialPoints>("TutorialPoints");
   r.add<Follow_Points>("Follow_Points");
