@@ -663,18 +663,20 @@ def smoke_in_wing():
     return node("Smoke", children=layer + body + drift)
 
 
-STROBES = [(6, 7.5), (16, 7.5), (26, 7.5), (1.5, 13), (1.5, 21), (30.5, 13), (30.5, 21), (36, 22)]
+# (x, z, lights): the main corridor's flashes light the walls around them; the others flash
+# their lamps only, since every light that can reach a draw costs it, and the renderer takes 16.
+STROBES = [(6, 7.5, True), (16, 7.5, True), (26, 7.5, True), (1.5, 13, False), (1.5, 21, False),
+           (30.5, 13, False), (30.5, 21, False), (36, 22, False)]
 
 
 def strobes():
-    """Alarm strobes on the corridor ceilings that flash in step while the siren sounds; each
-    flash lights the corridor around it for a moment."""
+    """Alarm strobes on the corridor ceilings that flash in step while the siren sounds."""
     out = []
-    for i, (x, z) in enumerate(STROBES):
-        flash = node("Flash", [0, -0.06, 0], active=False, components=[
-            {"type": "Light", "color": [1, 0.25, 0.2], "intensity": 2.5, "range": 3.5}],
-            children=[node("Lamp", None, None, [0.22, 0.12, 0.22],
-                           [mesh("strobe.flash", "Sphere")])])
+    for i, (x, z, lights) in enumerate(STROBES):
+        light = [{"type": "Light", "color": [1, 0.25, 0.2], "intensity": 2.5, "range": 3.5}]
+        flash = node("Flash", [0, -0.06, 0], active=False, components=light if lights else (),
+                     children=[node("Lamp", None, None, [0.22, 0.12, 0.22],
+                                    [mesh("strobe.flash", "Sphere")])])
         out.append(node(f"Strobe{i + 1}", [x, 2.97, z], components=[
             {"type": "Strobe", "siren": "@alarm_sound", "flash": f"@Strobe{i + 1}/Flash"}],
             children=[node("Housing", None, None, [0.2, 0.06, 0.2], [mesh("strobe", "Cube")]),
