@@ -51,7 +51,8 @@ TEST(GlyphCoverageTest, EveryWordingAndTheUsualSignsHaveGlyphs) {
   auto wordings = shownWordings();
   ASSERT_GT(wordings.size(), 100u) << "content/ and scenes/ were not found";
   wordings["signs"] =
-      "€£¥¢$₹₽₺₩%‰&@#§¶°±×÷–—‘’‚“”„«»‹›…·•!¡?¿()[]{}/"
+      "€£¥¢$₹₽₺₩%‰&@#§¶°±×÷–—‘’‚“”„«»‹›…·•!¡?¿()[]{}"
+      "/"
       "\\|*+=<>^~_:;,.'\"";
   wordings["letters"] =
       "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÑÒÓÔÕÖØÙÚÛÜÝßàáâãäåæçèéêëìíîïñòóôõöøùúûüýÿ"
