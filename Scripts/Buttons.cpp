@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Scripts/Record.h"
+#include "Scripts/ResearchLog.h"
 #include "engine/core/App.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
@@ -121,8 +122,15 @@ void Buttons::run(const Action& a) {
   ParticipantRecord& r = record(*this);
   if (a.write == Action::Write::Toggle) toggleItem(a.field);
   if (a.write == Action::Write::Set) r.*a.field = a.value;
+  if (a.write != Action::Write::None) logAnswer(a.field);
   if (a.pageFrom) turnPage(a.pageFrom);
   if (a.scene != kNoScene) app().scenes().requestLoad(a.scene);
+}
+
+void Buttons::logAnswer(Text ParticipantRecord::*field) {
+  for (const RecordTextField& f : kRecordTextFields)
+    if (f.member == field && std::string_view(f.name).starts_with("Question"))
+      logEvent(app(), "answer", std::string(f.name) + "=" + (record(*this).*field).value_or(""));
 }
 
 void Buttons::toggleItem(Text ParticipantRecord::*field) {

@@ -45,6 +45,7 @@ class Buttons : public DwellTarget {
   static const Action* actionFor(const std::string& name);
   void run(const Action& a);
   void toggleItem(Text ParticipantRecord::*field);
+  void logAnswer(Text ParticipantRecord::*field);
   // Panel n (1..6) off, then panel n + 1 on.
   void turnPage(int from);
   engine::Node* panel(int n) const;

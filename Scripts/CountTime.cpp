@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scripts/Record.h"
+#include "Scripts/ResearchLog.h"
 
 namespace evacvr {
 
@@ -15,6 +16,17 @@ void CountTime::describe(engine::TypeBuilder<CountTime>& b) {
 void CountTime::start() {
   findRenderer();
   SetMaterial(false);
+}
+
+// The gaze pointer and the gaze ray both report a look: only a change is an event.
+void CountTime::OnGazeEnter() {
+  if (!gazing) logEvent(app(), "plan_gaze", "start");
+  gazing = true;
+}
+
+void CountTime::OnGazeExit() {
+  if (gazing) logEvent(app(), "plan_gaze", "end");
+  gazing = false;
 }
 
 void CountTime::update() {

@@ -10,8 +10,8 @@ class CountTime : public DwellTarget {
  public:
   void start() override;
   void update() override;
-  void OnGazeEnter() override { gazing = true; }
-  void OnGazeExit() override { gazing = false; }
+  void OnGazeEnter() override;
+  void OnGazeExit() override;
   void OnGazeClick() override {}
   // It only counts: the reticle stays a dot.
   std::optional<float> dwellProgress() const override { return std::nullopt; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "Scripts/ResearchLog.h"
 #include "engine/core/App.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -78,6 +79,7 @@ void DwellTarget::TeleportRandomly() {
 
 engine::TimedSequence DwellTarget::glide(engine::Node* rig, float moveDuration, Height height) {
   isMoving = true;
+  logEvent(app(), "glide", node().name());
   const glm::vec3 start = rig->position();
   glm::vec3 end = node().position();
   if (height == Height::KeepRig) end.y = start.y;
@@ -89,6 +91,7 @@ engine::TimedSequence DwellTarget::glide(engine::Node* rig, float moveDuration, 
   }
   rig->setPosition(end);
   isMoving = false;
+  logEvent(app(), "arrive", node().name());
 }
 
 }  // namespace evacvr

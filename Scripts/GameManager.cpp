@@ -7,6 +7,7 @@
 
 #include "Scripts/LanguageClips.h"
 #include "Scripts/Record.h"
+#include "Scripts/ResearchLog.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -169,6 +170,7 @@ void GameManager::playOnVoice(Family family, int entry) {
   AudioClip* clip = nullptr;
   if (pickClip(family, entry, clip)) voice_source->setClip(clip);
   voice_source->play();
+  logVoice(voice_source);
 }
 
 void GameManager::speakFem(int entry) {
@@ -182,6 +184,7 @@ void GameManager::speakFem(int entry) {
 
 void GameManager::onTriggerEnter(engine::Node& other) {
   if (other.tag == "Info") ++times_opened;
+  logEvent(app(), "trigger", other.name());
   if (const TriggerRow* row = findRow(other.name())) {
     AddArrow(row->pathNumber);
     (this->*row->action)(*row);
@@ -241,6 +244,12 @@ void GameManager::writeEnding(const char* completedExit) {
   r.completed_exit = completedExit;
   r.total_time_app = std::to_string(total_time);
   r.times_evac_plan_opened = std::to_string(times_opened);
+  logEvent(app(), "end", std::string_view(completedExit) == "yes" ? "exit" : "timeout");
+}
+
+void GameManager::logVoice(const AudioSource* source) {
+  const engine::AudioClip* clip = source ? source->clip : nullptr;
+  if (clip) logEvent(app(), "voice", clip->id);
 }
 
 void GameManager::moveToTeleportPoint() {
@@ -314,6 +323,7 @@ TimedSequence GameManager::PlayVoiceLine(AudioClip* clip) {
   if (voice_source) {
     voice_source->setClip(clip);
     voice_source->play();
+    logVoice(voice_source);
   }
   co_await engine::While{[this] { return voicePlaying(); }};
   isAudioPlaying = false;
@@ -325,6 +335,7 @@ TimedSequence GameManager::Alarm() {
   co_await engine::Seconds{5};
   if (alarm_sound) {
     if (auto* siren = alarm_sound->getComponent<AudioSource>()) siren->play();
+    logEvent(app(), "alarm");
   }
   setActive(trigger112_room, true);
   setActive(trigger111_room, true);
@@ -341,6 +352,7 @@ TimedSequence GameManager::Point10(AudioSource* source, AudioClip* clip) {
   if (source) {
     source->setClip(clip);
     source->play();
+    logVoice(source);
   }
   co_await engine::While{[source] { return source && source->isPlaying(); }};
 
@@ -348,6 +360,7 @@ TimedSequence GameManager::Point10(AudioSource* source, AudioClip* clip) {
   if (source) {
     if (pickClip(Family::FEM, 11, next)) source->setClip(next);
     source->play();
+    logVoice(source);
   }
   co_await engine::While{[source] { return source && source->isPlaying(); }};
   co_await engine::Seconds{3};

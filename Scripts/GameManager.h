@@ -117,6 +117,7 @@ class GameManager : public engine::Component {
   void playOnVoice(Family family, int entry);
   bool voicePlaying() const;
   void writeEnding(const char* completedExit);
+  void logVoice(const engine::AudioSource* source);
   void moveToTeleportPoint();
   engine::TimedSequence fade(float from, float to, const char* doneMessage);
 

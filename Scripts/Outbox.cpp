@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "Scripts/UtcNow.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -22,15 +22,6 @@ constexpr double kFirstDelay = 5, kLongestDelay = 600;
 double steadySeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::string utcNow() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return buf;
 }
 
 std::string describeFailure(const engine::HttpRequest& r) {

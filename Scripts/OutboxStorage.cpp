@@ -49,6 +49,26 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
+bool writeWholeFile(const std::string& target, const std::string& text, std::string& error) {
+  const std::string partial = target + ".partial";
+  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = partial + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+  const int savedErrno = errno;
+  ::close(fd);
+  if (!written || ::rename(partial.c_str(), target.c_str()) != 0) {
+    error = target + ": " + std::strerror(written ? errno : savedErrno);
+    ::unlink(partial.c_str());
+    return false;
+  }
+  syncFolder(fs::path(target).parent_path().empty() ? "."
+                                                    : fs::path(target).parent_path().string());
+  return true;
+}
+
 std::string FolderOutboxStorage::fileOf(const std::string& name) const {
   return folder_ + "/" + name + kSuffix;
 }
@@ -82,22 +102,7 @@ bool FolderOutboxStorage::write(const std::string& name, const std::string& text
   }
   std::error_code ec;
   fs::create_directories(folder_, ec);
-  const std::string target = fileOf(name), partial = target + ".partial";
-  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = partial + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-  const int savedErrno = errno;
-  ::close(fd);
-  if (!written || ::rename(partial.c_str(), target.c_str()) != 0) {
-    error = target + ": " + std::strerror(written ? errno : savedErrno);
-    ::unlink(partial.c_str());
-    return false;
-  }
-  syncFolder(folder_);
-  return true;
+  return writeWholeFile(fileOf(name), text, error);
 }
 
 bool FolderOutboxStorage::remove(const std::string& name, std::string& error) {

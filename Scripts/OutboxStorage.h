@@ -37,6 +37,10 @@ class FolderOutboxStorage : public OutboxStorage {
   std::string folder_;
 };
 
+// Writes `target` through a synced temporary file renamed over it: the old text or the new, never
+// half of one. Readable by the owner only.
+bool writeWholeFile(const std::string& target, const std::string& text, std::string& error);
+
 // $XDG_DATA_HOME/evacvr/outbox, or ~/.local/share/evacvr/outbox.
 std::string defaultOutboxFolder();
 

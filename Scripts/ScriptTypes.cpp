@@ -8,6 +8,7 @@
 #include "Scripts/Avatar Scripts/AvatarRotate.h"
 #include "Scripts/Avatar Scripts/Body_Rotation.h"
 #include "Scripts/Avatar Scripts/WalkCycle.h"
+#include "Scripts/Billboard.h"
 #include "Scripts/Buttons.h"
 #include "Scripts/ChoiceGate.h"
 #include "Scripts/CountTime.h"
@@ -17,6 +18,7 @@
 #include "Scripts/DeliveryNotice.h"
 #include "Scripts/FadeIn.h"
 #include "Scripts/FinishButton.h"
+#include "Scripts/Flicker.h"
 #include "Scripts/Follow_Points.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/GazeRaycast.h"
@@ -31,6 +33,7 @@
 #include "Scripts/MenuState.h"
 #include "Scripts/MultiLanguage.h"
 #include "Scripts/Rotate_Lock.h"
+#include "Scripts/Strobe.h"
 #include "Scripts/Tutorial.h"
 #include "Scripts/TutorialPoints.h"
 #include "Scripts/VoiceLines.h"
@@ -71,6 +74,9 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<FinishButton>("FinishButton");
   r.add<DeliveryNotice>("DeliveryNotice");
   r.add<LanguagePicture>("LanguagePicture");
+  r.add<Flicker>("Flicker");
+  r.add<Billboard>("Billboard");
+  r.add<Strobe>("Strobe");
   r.add<Tutorial>("Tutorial");
   r.add<TutorialPoints>("TutorialPoints");
   r.add<Follow_Points>("Follow_Points");

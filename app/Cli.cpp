@@ -7,6 +7,8 @@
 
 #include "Scripts/Outbox.h"
 #include "Scripts/ParticipantRecord.h"
+#include "Scripts/ResearchLog.h"
+#include "Scripts/VisitId.h"
 #include "app/AppSetup.h"
 #include "app/AudioRecorder.h"
 #include "app/FaceSetup.h"
@@ -130,6 +132,9 @@ int runHeadless(const Options& o) {
     });
     result = runner.run(script);
   }
+  if (auto* log = app.find<ResearchLog>();
+      log && !log->flush(currentVisitId(app), app.get<ParticipantRecord>()))
+    return failFace(2, "cannot write " + *o.researchLog);
   settleRequests(app);
   settleOutbox(app, 0);
   if (o.recordOut && !writeRecord(app, *o.recordOut))

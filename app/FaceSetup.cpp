@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Scripts/Outbox.h"
+#include "Scripts/ResearchLog.h"
 #include "app/AppSetup.h"
 #include "app/HeadTracker.h"
 #include "app/VisionSetup.h"
@@ -20,8 +21,14 @@ bool prepareFace(engine::App& app, const Options& o, std::string& error, FaceNee
     app.settings.set(name, value);
   if (!applyHttpTimeout(app, error) || !loadVisionProfiles(app, paths.visionDir, error))
     return false;
-  if (needs.outbox)
+  if (needs.outbox) {
     installOutbox(app, std::make_unique<FolderOutboxStorage>(defaultOutboxFolder()));
+    installResearchLog(app, o.researchLog.value_or(""));
+    if (app.find<ResearchLog>())
+      app.hooks.install(engine::FrameSlot::Record, [&app](engine::Scene& scene) {
+        app.get<ResearchLog>().sample(scene, mainCamera(scene));
+      });
+  }
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "collector/Commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -7,10 +8,12 @@
 #include <sstream>
 
 #include "collector/CommandLine.h"
-#include "collector/CsvExport.h"
 #include "collector/ResponseStore.h"
 #include "collector/RoutePlot.h"
 #include "collector/ScenePlan.h"
+#include "collector/StudyCsv.h"
+#include "collector/StudyData.h"
+#include "collector/StudyReport.h"
 #include "engine/core/PrintableText.h"
 
 namespace collect {
@@ -68,20 +71,46 @@ std::optional<long long> parseResponseNumber(const std::string& text) {
 }  // namespace
 
 int runExport(const std::vector<std::string>& args) {
+  const char* usage =
+      "usage: evacvr-collect export [--db FILE] [--out FILE.csv] [--events | --trajectories] "
+      "[--excel] [--raw]\n"
+      "  the visits table, or with --events one row per event, with --trajectories one row per\n"
+      "  position sample; --excel starts the file with the byte-order mark spreadsheet programs\n"
+      "  need for non-ASCII text; --raw leaves out the leading ' that keeps a spreadsheet from\n"
+      "  running a cell as a formula (for analysis tools)";
   std::string error;
-  const auto options = parseOptions(args, {"--db", "--out"}, {}, error);
-  if (!options)
-    return fail("export", error + "\nusage: evacvr-collect export --db FILE [--out FILE.csv]", 2);
+  const auto options = parseOptions(
+      args, {"--db", "--out"}, {"--events", "--trajectories", "--excel", "--raw", "--help"}, error);
+  if (!options) return fail("export", error + "\n" + usage, 2);
+  if (options->has("--help")) {
+    std::cout << usage << std::endl;
+    return 0;
+  }
+  if (options->has("--events") && options->has("--trajectories"))
+    return fail("export", std::string("choose one of --events and --trajectories\n") + usage, 2);
   auto store = openStore(*options, error);
   if (!store) return fail("export", error);
-  std::vector<StoredResponse> rows;
-  if (!store->readAll(rows, error)) return fail("export", error);
+  StudyData study;
+  if (!loadStudy(*store, study, error)) return fail("export", error);
+  const CsvOptions csvOptions{!options->has("--raw"), options->has("--excel")};
   std::ostringstream csv;
-  writeCsv(csv, rows);
+  const char* what = "visits";
+  if (options->has("--events")) {
+    writeEventsCsv(csv, study, csvOptions);
+    what = "visits' events";
+  } else if (options->has("--trajectories")) {
+    writeTrajectoriesCsv(csv, study, csvOptions);
+    what = "visits' trajectories";
+  } else {
+    writeVisitsCsv(csv, study, csvOptions);
+  }
+  for (const std::string& visit : study.unmatched)
+    std::cerr << "evacvr-collect export: the research log of visit " << visit
+              << " has no form response; it is left out" << std::endl;
   if (const std::string* out = options->get("--out")) {
     if (!writeFile(*out, csv.str(), error)) return fail("export", error);
-    std::cerr << "evacvr-collect export: " << rows.size() << " responses written to " << *out
-              << std::endl;
+    std::cerr << "evacvr-collect export: " << study.visits.size() << " " << what << " written to "
+              << *out << std::endl;
   } else {
     std::cout << csv.str() << std::flush;
   }
@@ -90,12 +119,18 @@ int runExport(const std::vector<std::string>& args) {
 
 int runPlot(const std::vector<std::string>& args) {
   const char* usage =
-      "usage: evacvr-collect plot --db FILE --scene FILE (--response N --out FILE.svg | --all "
-      "--out DIR)";
+      "usage: evacvr-collect plot [--db FILE] --scene FILE (--response N --out FILE.svg | --all "
+      "--out DIR)\n"
+      "  --all writes response-N.svg per visit and condition-K.svg, the walks of every visit of\n"
+      "  a condition over one plan";
   std::string error;
   const auto options =
-      parseOptions(args, {"--db", "--response", "--scene", "--out"}, {"--all"}, error);
+      parseOptions(args, {"--db", "--response", "--scene", "--out"}, {"--all", "--help"}, error);
   if (!options) return fail("plot", error + "\n" + usage, 2);
+  if (options->has("--help")) {
+    std::cout << usage << std::endl;
+    return 0;
+  }
   const std::string* scene = options->get("--scene");
   const std::string* out = options->get("--out");
   const std::string* response = options->get("--response");
@@ -111,24 +146,70 @@ int runPlot(const std::vector<std::string>& args) {
   if (!loadScenePlan(*scene, plan, error)) return fail("plot", engine::printableText(error), 2);
   auto store = openStore(*options, error);
   if (!store) return fail("plot", error);
+  StudyData study;
+  if (!loadStudy(*store, study, error)) return fail("plot", error);
 
   if (number) {
-    const auto row = store->read(*number, error);
-    if (!row) return fail("plot", error);
-    if (!writeFile(*out, routeSvg(plan, *row), error)) return fail("plot", error);
+    const auto visit = std::find_if(study.visits.begin(), study.visits.end(),
+                                    [&](const StudyVisit& v) { return v.row.response == *number; });
+    if (visit == study.visits.end())
+      return fail("plot", "no response " + std::to_string(*number) + " in the database");
+    if (!writeFile(*out, routeSvg(plan, *visit), error)) return fail("plot", error);
     std::cerr << "evacvr-collect plot: response " << *number << " drawn to " << *out << std::endl;
     return 0;
   }
-  std::vector<StoredResponse> rows;
-  if (!store->readAll(rows, error)) return fail("plot", error);
   std::error_code ec;
   fs::create_directories(*out, ec);
   if (!fs::is_directory(*out)) return fail("plot", *out + ": cannot make this folder");
-  for (const auto& row : rows) {
-    const fs::path file = fs::path(*out) / ("response-" + std::to_string(row.response) + ".svg");
-    if (!writeFile(file, routeSvg(plan, row), error)) return fail("plot", error);
+  std::vector<std::pair<std::string, std::vector<const StudyVisit*>>> conditions;
+  for (const StudyVisit& v : study.visits) {
+    const fs::path file = fs::path(*out) / ("response-" + std::to_string(v.row.response) + ".svg");
+    if (!writeFile(file, routeSvg(plan, v), error)) return fail("plot", error);
+    const std::string condition = conditionOf(v);
+    if (!hasWalk(v)) continue;  // a questionnaire alone adds nothing to an overlay
+    auto it = std::find_if(conditions.begin(), conditions.end(),
+                           [&](const auto& c) { return c.first == condition; });
+    if (it == conditions.end()) it = conditions.insert(conditions.end(), {condition, {}});
+    it->second.push_back(&v);
   }
-  std::cerr << "evacvr-collect plot: " << rows.size() << " responses drawn into " << *out
+  // Numbered, not named by the condition: its text comes from the participant's device.
+  for (std::size_t i = 0; i < conditions.size(); ++i) {
+    const fs::path file = fs::path(*out) / ("condition-" + std::to_string(i + 1) + ".svg");
+    if (!writeFile(file, overlaySvg(plan, conditions[i].first, conditions[i].second), error))
+      return fail("plot", error);
+  }
+  std::cerr << "evacvr-collect plot: " << study.visits.size() << " visits and " << conditions.size()
+            << " condition overlays drawn into " << *out << std::endl;
+  return 0;
+}
+
+int runReport(const std::vector<std::string>& args) {
+  const char* usage =
+      "usage: evacvr-collect report [--db FILE] [--scene FILE] --out FILE.html\n"
+      "  one self-contained page of the study: visits and completion per condition, time to\n"
+      "  exit and pre-movement time as box plots, plan gaze, every visit, and with --scene the\n"
+      "  walks of each condition over the floor plan";
+  std::string error;
+  const auto options = parseOptions(args, {"--db", "--scene", "--out"}, {"--help"}, error);
+  if (!options) return fail("report", error + "\n" + usage, 2);
+  if (options->has("--help")) {
+    std::cout << usage << std::endl;
+    return 0;
+  }
+  const std::string* out = options->get("--out");
+  if (!out) return fail("report", std::string("give --out FILE.html\n") + usage, 2);
+  std::optional<ScenePlan> plan;
+  if (const std::string* scene = options->get("--scene")) {
+    plan.emplace();
+    if (!loadScenePlan(*scene, *plan, error)) return fail("report", error);
+  }
+  auto store = openStore(*options, error);
+  if (!store) return fail("report", error);
+  StudyData study;
+  if (!loadStudy(*store, study, error)) return fail("report", error);
+  if (!writeFile(*out, studyReportHtml(study, plan ? &*plan : nullptr, utcTimestamp()), error))
+    return fail("report", error);
+  std::cerr << "evacvr-collect report: " << study.visits.size() << " visits reported in " << *out
             << std::endl;
   return 0;
 }

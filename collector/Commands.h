@@ -1,5 +1,5 @@
 #pragma once
-// `evacvr-collect export` and `evacvr-collect plot`: both only read the database.
+// `evacvr-collect export`, `plot` and `report`: they only read the database.
 
 #include <string>
 #include <vector>
@@ -8,5 +8,6 @@ namespace collect {
 
 int runExport(const std::vector<std::string>& args);
 int runPlot(const std::vector<std::string>& args);
+int runReport(const std::vector<std::string>& args);
 
 }  // namespace collect

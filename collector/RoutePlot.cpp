@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <optional>
 #include <sstream>
 
+#include "collector/StudyCsv.h"
 #include "collector/TriggerNumbers.h"
 #include "engine/core/PrintableText.h"
 
@@ -166,15 +168,24 @@ std::string endText(const std::string& completedExit, bool reachedEnd) {
   return std::string("End: not recorded") + (reachedEnd ? "" : " (the path has no end mark)");
 }
 
-void drawLegend(std::ostream& out, float y, const StoredResponse& r, const Route& route) {
+std::string orNone(const std::string& v, const char* none) {
+  return v.empty() ? std::string(none) : v;
+}
+
+std::vector<std::string> formLines(const StoredResponse& r, const Route& route) {
   const auto& v = r.values;  // in the order of kFormFields
-  std::vector<std::string> lines = {
+  return {
       endText(v[7], route.reachedEnd),
-      "Path: " + (v[8].empty() ? std::string("(empty)") : v[8]),
-      "Total time: " + v[5] + " s; evacuation plan consulted: " + v[6],
-      "Start: first point of the path; End: last point before the end mark",
-      "Received: " + r.receivedAt,
+      "Path: " + orNone(v[8], "(empty)"),
+      "Total time: " + (v[5].empty() ? std::string("not recorded") : v[5] + " s") +
+          "; evacuation plan consulted: " + orNone(v[6], "not recorded"),
   };
+}
+
+void drawLegend(std::ostream& out, float y, const StoredResponse& r, const Route& route) {
+  std::vector<std::string> lines = formLines(r, route);
+  lines.push_back("Start: first point of the path; End: last point before the end mark");
+  lines.push_back("Received: " + r.receivedAt);
   if (!route.unplaced.empty()) {
     std::string missing = "Not in the scene:";
     for (const auto& u : route.unplaced)
@@ -191,6 +202,11 @@ void drawLegend(std::ostream& out, float y, const StoredResponse& r, const Route
 }
 
 constexpr const char* kStyle = R"(<style>
+.track { fill: none; stroke-width: 3; stroke-linecap: round; }
+.reached { fill: #2a7ab0; stroke: #ffffff; stroke-width: 1; }
+.trigger-hit { fill: #f5a623; fill-opacity: 0.6; stroke: #c77c00; stroke-width: 1.5; }
+.gaze { fill: #1f5fbf; stroke: #ffffff; stroke-width: 1; }
+.overlay { fill: none; stroke-width: 2.5; stroke-opacity: 0.75; stroke-linejoin: round; }
 .floor { fill: #f2f0ea; stroke: #d8d4c8; stroke-width: 0.5; }
 .wall { fill: #5a5a5a; stroke: #3a3a3a; stroke-width: 0.5; }
 .trigger { fill: #f5a623; fill-opacity: 0.25; stroke: #c77c00; stroke-width: 1; }
@@ -209,6 +225,80 @@ constexpr const char* kStyle = R"(<style>
 .legend { font: 13px sans-serif; fill: #222; }
 </style>
 )";
+
+// Blue at the start of the walk to red at its end.
+std::string timeColour(double u) {
+  const int hue = static_cast<int>(std::lround(240 * (1 - std::clamp(u, 0.0, 1.0))));
+  return "hsl(" + std::to_string(hue) + ",85%,45%)";
+}
+
+std::vector<const Pose*> evacuationPoses(const VisitLog& log) {
+  std::vector<const Pose*> out;
+  for (const Pose& p : log.poses)
+    if (p.scene == kEvacuationScene) out.push_back(&p);
+  return out;
+}
+
+glm::vec2 floorOf(const Pose& p) {
+  return {static_cast<float>(p.x), static_cast<float>(p.z)};
+}
+
+// The sample nearest a moment of the evacuation scene.
+const Pose* poseAt(const std::vector<const Pose*>& poses, double t) {
+  const Pose* best = nullptr;
+  for (const Pose* p : poses)
+    if (!best || std::abs(p->t - t) < std::abs(best->t - t)) best = p;
+  return best;
+}
+
+// A jump longer than this between two samples is the time-out's teleport, not a walk.
+constexpr double kTeleportMetres = 3;
+
+void drawTrack(std::ostream& out, const Frame& f, const std::vector<const Pose*>& poses) {
+  out << "<g id=\"trajectory\">\n";
+  const double t0 = poses.front()->t, span = std::max(1e-6, poses.back()->t - t0);
+  for (std::size_t i = 1; i < poses.size(); ++i) {
+    const glm::vec2 a = floorOf(*poses[i - 1]), b = floorOf(*poses[i]);
+    if (a == b) continue;
+    out << "<line class=\"track\" x1=\"" << num(f.toX(a.x)) << "\" y1=\"" << num(f.toY(a.y))
+        << "\" x2=\"" << num(f.toX(b.x)) << "\" y2=\"" << num(f.toY(b.y)) << "\" stroke=\""
+        << timeColour((poses[i]->t - t0) / span) << "\""
+        << (glm::distance(a, b) > kTeleportMetres ? " stroke-dasharray=\"6 4\"" : "") << "/>\n";
+  }
+  out << "</g>\n";
+}
+
+void drawReached(std::ostream& out, const Frame& f, const ScenePlan& plan, const VisitLog& log,
+                 const std::vector<const Pose*>& poses) {
+  out << "<g id=\"reached\">\n";
+  for (const LogEvent& e : log.events) {
+    if (e.scene != kEvacuationScene) continue;
+    if (e.event == "trigger")
+      if (const PlanBox* b = findBox(plan, e.detail))
+        out << "<polygon class=\"trigger-hit\" points=\"" << points(f, b->outline) << "\"><title>"
+            << xmlEscape(e.detail + " at " + decimal(e.t) + " s") << "</title></polygon>\n";
+    if (e.event == "arrive")
+      for (const auto& spot : plan.spots)
+        if (spot.name == e.detail)
+          out << "<circle class=\"reached\" cx=\"" << num(f.toX(spot.at.x)) << "\" cy=\""
+              << num(f.toY(spot.at.y)) << "\" r=\"4\"><title>" << xmlEscape(e.detail)
+              << " reached at " << decimal(e.t) << " s</title></circle>\n";
+    if (e.event == "plan_gaze" && e.detail == "start")
+      if (const Pose* p = poseAt(poses, e.t)) {
+        const glm::vec2 at = floorOf(*p);
+        const float x = f.toX(at.x), y = f.toY(at.y);
+        out << "<path class=\"gaze\" d=\"M" << num(x) << "," << num(y - 8) << " L" << num(x + 8)
+            << "," << num(y) << " L" << num(x) << "," << num(y + 8) << " L" << num(x - 8) << ","
+            << num(y) << " z\"><title>plan gazed at " << decimal(e.t) << " s</title></path>\n"
+            << label(f, at, "Plan gaze", "marker-label", 20);
+      }
+  }
+  out << "</g>\n";
+}
+
+std::string seconds(const std::optional<double>& v) {
+  return v ? decimal(*v) + " s" : std::string("none");
+}
 
 }  // namespace
 
@@ -319,15 +409,143 @@ std::string routeSvg(const ScenePlan& plan, const StoredResponse& response) {
          "markerHeight=\"4\" orient=\"auto\"><path d=\"M0,0 L10,5 L0,10 z\" fill=\"#d0021b\"/>"
          "</marker></defs>\n"
       << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
-      << "<text class=\"title\" x=\"10\" y=\"24\">"
-      << xmlEscape("Response " + std::to_string(response.response) + " - participant " +
-                   response.values[0] + " - " + response.values[4])
+      << "<text class=\"title\" x=\"10\" y=\"24\">" << xmlEscape(plotTitle(response))
       << "</text>\n";
   drawPlan(out, f, plan);
   drawLandmarks(out, f, plan);
   drawRoute(out, f, route);
   drawLegend(out, legendTop, response, route);
   out << "</svg>\n";
+  return out.str();
+}
+
+bool hasWalk(const StudyVisit& v) {
+  return (v.log && evacuationPoses(*v.log).size() > 1) || !v.row.values[8].empty();
+}
+
+std::string conditionOf(const StudyVisit& v) {
+  const std::string& scenario = v.row.values[4];
+  if (!scenario.empty()) return scenario;
+  const bool walked = !v.row.values[8].empty() || !v.row.values[7].empty();
+  return walked ? "No scenario chosen (tutorial path)" : "Questionnaire only";
+}
+
+std::string plotTitle(const StoredResponse& r) {
+  std::string title = "Response " + std::to_string(r.response);
+  if (!r.values[0].empty()) title += " - participant " + r.values[0];
+  if (!r.values[4].empty()) title += " - " + r.values[4];
+  return title;
+}
+
+std::string routeSvg(const ScenePlan& plan, const StudyVisit& visit) {
+  const auto poses = visit.log ? evacuationPoses(*visit.log) : std::vector<const Pose*>{};
+  if (poses.size() < 2) return routeSvg(plan, visit.row);
+  const Route route = resolveRoute(plan, visit.row.values[8]);
+  const Frame f = frameOf(plan);
+  const VisitLog& log = *visit.log;
+  std::vector<std::string> lines = formLines(visit.row, route);
+  lines.insert(lines.begin(), "Condition: " + conditionOf(visit) +
+                                  (log.profile.empty() ? "" : "; vision profile " + log.profile));
+  lines.push_back("Pre-movement " + seconds(log.preMovement) + "; time to exit " +
+                  seconds(log.timeToExit) + "; walked " + decimal(log.distance) +
+                  " m; plan gazed " + decimal(log.planGaze) + " s");
+  lines.push_back("Received: " + visit.row.receivedAt);
+  const float legendTop = kHeaderPx + f.height() + 10;
+  const float scaleTop = legendTop + kLegendLinePx * static_cast<float>(lines.size()) + 12;
+  const float height = scaleTop + 40;
+  const float width = std::max(f.width(), 640.f);
+  std::ostringstream out;
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << num(width) << "\" height=\""
+      << num(height) << "\" viewBox=\"0 0 " << num(width) << " " << num(height) << "\">\n"
+      << kStyle;
+  // The time scale of the colours, left to right.
+  out << "<defs><linearGradient id=\"time\">";
+  for (int i = 0; i <= 4; ++i)
+    out << "<stop offset=\"" << i * 25 << "%\" stop-color=\"" << timeColour(i / 4.0) << "\"/>";
+  out << "</linearGradient></defs>\n"
+      << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
+      << "<text class=\"title\" x=\"10\" y=\"24\">" << xmlEscape(plotTitle(visit.row))
+      << "</text>\n";
+  drawPlan(out, f, plan);
+  drawReached(out, f, plan, log, poses);  // under the landmarks: a touched trigger may cover one
+  drawLandmarks(out, f, plan);
+  drawTrack(out, f, poses);
+  drawMarker(out, f, floorOf(*poses.front()), "start", "Start");
+  drawMarker(out, f, floorOf(*poses.back()), "end", "End", 24);
+  out << "<g id=\"legend\">\n";
+  float y = legendTop;
+  for (const auto& line : lines) {
+    y += kLegendLinePx;
+    out << "<text class=\"legend\" x=\"10\" y=\"" << num(y) << "\">" << xmlEscape(line)
+        << "</text>\n";
+  }
+  const double span = poses.back()->t - poses.front()->t;
+  out << "<rect x=\"10\" y=\"" << num(scaleTop) << "\" width=\"240\" height=\"10\" "
+      << "fill=\"url(#time)\"/>\n<text class=\"legend\" x=\"10\" y=\"" << num(scaleTop + 26)
+      << "\">0 s</text>\n<text class=\"legend\" x=\"250\" y=\"" << num(scaleTop + 26)
+      << "\" text-anchor=\"end\">" << decimal(span) << " s in the scene</text>\n"
+      << "<text class=\"legend\" x=\"270\" y=\"" << num(scaleTop + 10)
+      << "\">walked route, coloured by time; dashed: moved by the time-out</text>\n</g>\n";
+  out << "</svg>\n";
+  return out.str();
+}
+
+std::string overlaySvg(const ScenePlan& plan, const std::string& condition,
+                       const std::vector<const StudyVisit*>& visits) {
+  static constexpr const char* kPalette[] = {"#d0021b", "#2a7ab0", "#2e9e44", "#9013fe",
+                                             "#f5a623", "#00897b", "#c2185b", "#5d4037"};
+  const Frame f = frameOf(plan);
+  const float legendTop = kHeaderPx + f.height() + 10;
+  const float height = legendTop + kLegendLinePx * static_cast<float>(visits.size() + 1) + 10;
+  const float width = std::max(f.width(), 640.f);
+  std::ostringstream out;
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << num(width) << "\" height=\""
+      << num(height) << "\" viewBox=\"0 0 " << num(width) << " " << num(height) << "\">\n"
+      << kStyle << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
+      << "<text class=\"title\" x=\"10\" y=\"24\">"
+      << xmlEscape(condition + ": " + std::to_string(visits.size()) +
+                   (visits.size() == 1 ? " visit" : " visits"))
+      << "</text>\n";
+  drawPlan(out, f, plan);
+  drawLandmarks(out, f, plan);
+  out << "<g id=\"overlay\">\n";
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < visits.size(); ++i) {
+    const StudyVisit& v = *visits[i];
+    const char* colour = kPalette[i % std::size(kPalette)];
+    std::vector<glm::vec2> pts;
+    if (v.log)
+      for (const Pose* p : evacuationPoses(*v.log))
+        pts.push_back(floorOf(*p));
+    if (pts.size() < 2)  // no research log: the recorded path
+      for (const RouteStep& step : resolveRoute(plan, v.row.values[8]).steps)
+        pts.push_back(step.at);
+    // One line per stretch walked: the time-out's teleport is no part of the walk.
+    for (std::size_t from = 0; from + 1 < pts.size();) {
+      std::size_t to = from + 1;
+      while (to < pts.size() && glm::distance(pts[to - 1], pts[to]) <= kTeleportMetres)
+        ++to;
+      if (to - from > 1)
+        out << "<polyline class=\"overlay\" stroke=\"" << colour << "\" points=\""
+            << points(f, std::vector<glm::vec2>(pts.begin() + static_cast<std::ptrdiff_t>(from),
+                                                pts.begin() + static_cast<std::ptrdiff_t>(to)))
+            << "\"><title>" << xmlEscape(plotTitle(v.row)) << "</title></polyline>\n";
+      from = to;
+    }
+    lines.push_back(plotTitle(v.row) + " - " + endText(v.row.values[7], false).substr(5) +
+                    (pts.size() > 1 ? "" : " (nothing to draw)"));
+  }
+  out << "</g>\n<g id=\"legend\">\n";
+  float y = legendTop;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    y += kLegendLinePx;
+    out << "<rect x=\"10\" y=\"" << num(y - 10) << "\" width=\"18\" height=\"4\" fill=\""
+        << kPalette[i % std::size(kPalette)] << "\"/><text class=\"legend\" x=\"34\" y=\"" << num(y)
+        << "\">" << xmlEscape(lines[i]) << "</text>\n";
+  }
+  out << "</g>\n</svg>\n";
   return out.str();
 }
 

@@ -8,6 +8,7 @@
 
 #include "collector/ResponseStore.h"
 #include "collector/ScenePlan.h"
+#include "collector/StudyData.h"
 
 namespace collect {
 
@@ -31,6 +32,21 @@ Route resolveRoute(const ScenePlan& plan, std::string_view pathString);
 // U+FFFD.
 std::string xmlEscape(std::string_view text);
 
+// The route through the points of the recorded path (a response without a research log).
 std::string routeSvg(const ScenePlan& plan, const StoredResponse& response);
+// The walked trajectory of the evacuation scene coloured by time, with the spots reached, the
+// triggers touched, the moments the plan was gazed at, start and end; the recorded path when the
+// visit has no log. The legend sits below the plan.
+std::string routeSvg(const ScenePlan& plan, const StudyVisit& visit);
+// Every visit's walk of one condition over the same plan, one colour each.
+std::string overlaySvg(const ScenePlan& plan, const std::string& condition,
+                       const std::vector<const StudyVisit*>& visits);
+
+// Whether a visit has anything to draw (a walk in its log or a recorded path).
+bool hasWalk(const StudyVisit& visit);
+// The condition a visit ran under, in words also when none was chosen.
+std::string conditionOf(const StudyVisit& visit);
+// "Response 3 - participant P7 - Normal Vision", leaving out what the row does not hold.
+std::string plotTitle(const StoredResponse& response);
 
 }  // namespace collect

@@ -15,6 +15,8 @@
 #include "collector/CommandLine.h"
 #include "collector/FormCheck.h"
 #include "collector/FormId.h"
+#include "collector/Forwarder.h"
+#include "collector/ResearchLogCheck.h"
 #include "collector/ResponseStore.h"
 #include "engine/core/PrintableText.h"
 
@@ -63,19 +65,31 @@ void refuse(httplib::Response& res, int status, const std::string& reason) {
 
 class Collector {
  public:
-  Collector(ResponseStore& store, std::string formPath)
-      : store_(store), formPath_(std::move(formPath)) {}
+  Collector(ResponseStore& store, const std::string& formId)
+      : store_(store),
+        formPath_("/forms/d/e/" + formId + "/formResponse"),
+        logPath_("/forms/d/e/" + formId + "/researchLog") {}
+
+  // Responses stored from now on are forwarded to `url`, and earlier pending ones too.
+  void forwardTo(const std::string& url) {
+    forwarder_ = std::make_unique<Forwarder>(store_, url, [this](const std::string& line) {
+      std::lock_guard lock(logMutex_);
+      std::cerr << utcTimestamp() << " " << line << std::endl;
+    });
+  }
+  void stopForwarding() { forwarder_.reset(); }
 
   void install(httplib::Server& server) {
-    server.set_payload_max_length(kMaxBodyBytes);
+    // The research log may be larger than a form body; accept() holds each path to its own limit.
+    server.set_payload_max_length(kMaxLogBytes);
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       return screen(req, res) ? httplib::Server::HandlerResponse::Unhandled
                               : httplib::Server::HandlerResponse::Handled;
     });
     // The reading handler: the library's plain one reads a chunked body whole before any limit
     // applies and has a form-body cap of its own below the one promised.
-    server.Post(".*", [this](const httplib::Request&, httplib::Response& res,
-                             const httplib::ContentReader& reader) { accept(reader, res); });
+    server.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
+                             const httplib::ContentReader& reader) { accept(req, reader, res); });
     server.set_logger(
         [this](const httplib::Request& req, const httplib::Response& res) { logLine(req, res); });
   }
@@ -90,6 +104,8 @@ class Collector {
  private:
   // Everything that can be refused before the body is read.
   bool screen(const httplib::Request& req, httplib::Response& res) {
+    const bool log = sameSecret(req.path, logPath_);
+    if (log) return screenLog(req, res);
     if (!sameSecret(req.path, formPath_)) {
       refuse(res, 404, "not found");
       return false;
@@ -112,35 +128,92 @@ class Collector {
     return true;
   }
 
-  void accept(const httplib::ContentReader& reader, httplib::Response& res) {
+  bool screenLog(const httplib::Request& req, httplib::Response& res) {
+    if (req.method != "POST") {
+      refuse(res, 405, "only POST is accepted here");
+      res.set_header("Allow", "POST");
+      return false;
+    }
+    if (!isLogContentType(req.get_header_value("Content-Type"))) {
+      refuse(res, 400, "content type must be application/x-ndjson");
+      return false;
+    }
+    if (!isVisitKey(req.get_header_value("Idempotency-Key"))) {
+      refuse(res, 400, "a research log needs the visit id as Idempotency-Key");
+      return false;
+    }
+    if (req.has_header("Content-Length") &&
+        std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) > kMaxLogBytes) {
+      refuse(res, 400, "log larger than " + std::to_string(kMaxLogBytes) + " bytes");
+      return false;
+    }
+    return true;
+  }
+
+  // Stops the reading as soon as the path's limit is passed, so memory stays bounded.
+  void accept(const httplib::Request& req, const httplib::ContentReader& reader,
+              httplib::Response& res) {
+    const bool log = sameSecret(req.path, logPath_);
+    const std::size_t limit = log ? kMaxLogBytes : kMaxBodyBytes;
     std::string body;
     bool tooLarge = false;
     const bool read = reader([&](const char* data, std::size_t size) {
-      // Stops the reading as soon as the limit is passed, so memory stays bounded.
-      tooLarge = body.size() + size > kMaxBodyBytes;
+      tooLarge = body.size() + size > limit;
       if (!tooLarge) body.append(data, size);
       return !tooLarge;
     });
     res.set_header(kBodyBytesHeader, std::to_string(body.size()));
     if (tooLarge) {
-      refuse(res, 400, "body larger than " + std::to_string(kMaxBodyBytes) + " bytes");
+      refuse(res, 400, "body larger than " + std::to_string(limit) + " bytes");
       return;
     }
     if (!read) {
       refuse(res, 400, "body could not be read");
       return;
     }
-    accept(body, res);
+    if (log)
+      acceptLog(req, body, res);
+    else
+      acceptForm(req, body, res);
   }
 
-  void accept(const std::string& body, httplib::Response& res) {
+  void acceptLog(const httplib::Request& req, const std::string& body, httplib::Response& res) {
+    const std::string visit = req.get_header_value("Idempotency-Key");
+    if (auto refusal = checkResearchLog(body, visit)) {
+      refuse(res, 400, refusal->reason);
+      return;
+    }
+    std::string error;
+    bool stored = false;
+    if (!store_.insertLog({visit, utcTimestamp(), body}, stored, error)) {
+      {
+        std::lock_guard lock(logMutex_);
+        std::cerr << "evacvr-collect: storing a research log failed: " << error << std::endl;
+      }
+      refuse(res, 500, "the log could not be stored");
+      return;
+    }
+    if (!stored) res.set_header(kReasonHeader, "repeat of a stored visit: nothing stored");
+    res.status = 200;
+    res.set_content("stored\n", "text/plain; charset=utf-8");
+  }
+
+  void acceptForm(const httplib::Request& req, const std::string& body, httplib::Response& res) {
+    // The visit id keeps a retried post from becoming a second row; older senders have none.
+    const std::string key = req.get_header_value("Idempotency-Key");
+    if (req.has_header("Idempotency-Key") && !isVisitKey(key)) {
+      refuse(res, 400, "Idempotency-Key must be 1 to 128 letters, digits, '-' or '_'");
+      return;
+    }
     auto checked = checkFormBody(body);
     if (auto* refusal = std::get_if<Refusal>(&checked)) {
       refuse(res, 400, refusal->reason);
       return;
     }
     std::string error;
-    if (!store_.insert(utcTimestamp(), std::get<ResponseValues>(checked), error)) {
+    const auto outcome = store_.insertVisit(key, utcTimestamp(), std::get<ResponseValues>(checked),
+                                            forwarder_ != nullptr, error);
+    if (!outcome) {
       {
         std::lock_guard lock(logMutex_);
         std::cerr << "evacvr-collect: storing a response failed: " << error << std::endl;
@@ -148,7 +221,12 @@ class Collector {
       refuse(res, 500, "the response could not be stored");
       return;
     }
-    ++stored_;
+    if (outcome->duplicate) {
+      res.set_header(kReasonHeader, "repeat of a stored visit: nothing stored");
+    } else {
+      ++stored_;
+      if (forwarder_) forwarder_->nudge();
+    }
     res.status = 200;
     res.set_content(kThanksPage, "text/html; charset=utf-8");
   }
@@ -170,13 +248,15 @@ class Collector {
   }
 
   ResponseStore& store_;
-  const std::string formPath_;
+  const std::string formPath_, logPath_;
+  std::unique_ptr<Forwarder> forwarder_;
   std::atomic<long long> stored_{0};
   std::mutex logMutex_;
 };
 
 const char* kServeUsage =
-    "usage: evacvr-collect serve [--listen ADDR:PORT] [--form-id ID] [--db FILE]";
+    "usage: evacvr-collect serve [--listen ADDR:PORT] [--form-id ID] [--db FILE] [--forward-to "
+    "URL]";
 
 int usageError(const std::string& error) {
   std::cerr << "evacvr-collect serve: " << error << "\n" << kServeUsage << std::endl;
@@ -187,8 +267,16 @@ int usageError(const std::string& error) {
 
 int runServe(const std::vector<std::string>& args) {
   std::string error;
-  const auto options = parseOptions(args, {"--listen", "--form-id", "--db"}, {}, error);
+  const auto options =
+      parseOptions(args, {"--listen", "--form-id", "--db", "--forward-to"}, {}, error);
   if (!options) return usageError(error);
+  std::string forwardTo;
+  if (const std::string* given = options->get("--forward-to"))
+    forwardTo = *given;
+  else if (const char* env = std::getenv("EVACVR_COLLECT_FORWARD_TO"))
+    forwardTo = env;
+  if (!forwardTo.empty() && !isForwardUrl(forwardTo))
+    return usageError("--forward-to wants an http:// or https:// address");
   const std::string* listenText = options->get("--listen");
   const auto listen = parseListen(listenText ? *listenText : kDefaultListen);
   if (!listen) return usageError("--listen wants ADDR:PORT, for example 127.0.0.1:0");
@@ -232,8 +320,9 @@ int runServe(const std::vector<std::string>& args) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  BoundedServer server;
-  Collector collector(*store, "/forms/d/e/" + formId + "/formResponse");
+  // A request may carry a whole research log; the head's share stays as small as before.
+  BoundedServer server({.requestBytes = kMaxLogBytes + 256 * 1024});
+  Collector collector(*store, formId);
   collector.install(server);
   server.onTimedOut = [&](const std::string& reason) { collector.logTimedOut(reason); };
   int port = listen->port;
@@ -255,10 +344,17 @@ int runServe(const std::vector<std::string>& args) {
   if (generated) {
     std::cout << "evacvr-collect: form id " << formId << " (generated)\n"
               << "evacvr-collect: form URL http://" << hostInUrl << ":" << port << "/forms/d/e/"
-              << formId << "/formResponse\n";
+              << formId << "/formResponse\n"
+              << "evacvr-collect: research-log URL http://" << hostInUrl << ":" << port
+              << "/forms/d/e/" << formId << "/researchLog\n";
   } else {
     std::cout << "evacvr-collect: form URL http://" << hostInUrl << ":" << port
               << "/forms/d/e/<form id>/formResponse\n";
+  }
+  if (!forwardTo.empty()) {
+    // The address may hold the online form's id: it is not printed.
+    std::cout << "evacvr-collect: forwarding each stored response to the online form\n";
+    collector.forwardTo(forwardTo);
   }
   std::cout << std::flush;
   if (!isLoopback(listen->host))
@@ -280,6 +376,7 @@ int runServe(const std::vector<std::string>& args) {
   listenEnded = true;
   if (!stopping) pthread_kill(waiter.native_handle(), SIGTERM);
   waiter.join();
+  collector.stopForwarding();
   store.reset();
   std::cout << "evacvr-collect: stopped; " << collector.stored() << " responses stored this run"
             << std::endl;

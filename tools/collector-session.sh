@@ -52,7 +52,8 @@ if [ -z "$url" ]; then
   exit 1
 fi
 
-EVACVR_FORM_URL=$url "$@"
+research=$(sed -n 's/^evacvr-collect: research-log URL //p' "$run_dir/startup")
+EVACVR_FORM_URL=$url EVACVR_RESEARCH_URL=$research "$@"
 status=$?
 stop_collector
 trap - EXIT

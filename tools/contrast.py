@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Every text of a scene against what it is drawn on: at least 4.5:1 (relative luminance ratio).
 
-    python3 tools/contrast.py [scenes/x.json ...]   # every scene when none is named; exit 1
-                                                    # and one line per failing text
+    python3 tools/contrast.py [scenes/x.json ...]   # every scene when none is named
 
-The scene generators run it on what they write. A text is drawn on its own backdrop and on the Images
-of its node and its ancestors, nearest on top; what shows through a translucent Image, or where
-there is no Image at all, is the world, taken as both black and white so that either must pass. A ChoiceGate's two
-looks and a questionnaire item's chosen grey are checked as well as the colours written.
+Exit 1 and one line per failing text. The scene generators run it on what they write. A text is
+drawn on its own backdrop and on the Images of its node and its ancestors, nearest on top; what
+shows through a translucent Image, or where there is no Image at all, is the world, taken as both
+black and white so that either must pass. A ChoiceGate's two looks and a questionnaire item's
+chosen grey are checked as well as the colours written.
 """
 
 import json

@@ -462,43 +462,93 @@ def plan_objects():
     return [plan, info, arrow]
 
 
+def puff(name, pos, size, material, seed):
+    """A soft puff of smoke, turned to the eyes and drifting slowly about its place."""
+    return node(name, pos, None, [size, size * 0.7, 1], [
+        mesh(material, "Quad"), {"type": "Billboard"},
+        {"type": "Flicker", "stretch": 0.08, "sway": 0.25, "speed": 0.12, "seed": seed}])
+
+
+def smoke_layer(prefix, centre, along, length, seed, ceiling=2.75):
+    """Smoke gathered under the ceiling along a corridor (`along` = "x" or "z"), thickest at
+    `centre` and thinning with distance, with lower puffs only near the middle."""
+    out, count = [], 9
+    for i in range(count):
+        f = (i / (count - 1)) * 2 - 1  # -1..1 along the layer
+        d = abs(f)
+        off = f * length / 2
+        x, z = (centre[0] + off, centre[1]) if along == "x" else (centre[0], centre[1] + off)
+        material = "smoke.dense" if d < 0.3 else "smoke" if d < 0.7 else "smoke.thin"
+        out.append(puff(f"{prefix}{i}", [x, ceiling - 0.1 * (i % 2), z], 2.6 - d, material,
+                        seed + i))
+        if d < 0.5:  # hanging lower near the source
+            out.append(puff(f"{prefix}{i}Low", [x, ceiling - 0.8 - 0.3 * (i % 2), z], 1.8,
+                            "smoke.thin", seed + 50 + i))
+    return out
+
+
 def fire(name, x, z, across):
-    """Flames across a corridor that runs along x (`across` = "z") or z; blocks the gaze."""
+    """Flames across a corridor that runs along x (`across` = "z") or z; blocks the gaze. Soft
+    tongues of flame turned to the eyes flicker and lean, a flickering light reddens what is
+    near, and smoke rises from them and spreads under the ceiling."""
     width = 3.0
     size = [0.8, 2.4, width] if across == "z" else [width, 2.4, 0.8]
     flames = []
-    # Uneven tongues of flame: wide low bodies, narrow tips leaning a little, a bright core.
-    for i, (off, h, lean) in enumerate(((-1.2, 0.9, 6), (-0.6, 1.5, -4), (0.0, 1.9, 3),
-                                        (0.6, 1.3, -7), (1.2, 0.8, 5))):
+    for i, (off, h) in enumerate(((-1.25, 0.9), (-0.8, 1.4), (-0.35, 1.9), (0.1, 2.2),
+                                  (0.55, 1.6), (1.0, 1.2), (1.35, 0.8))):
         dx, dz = (0, off) if across == "z" else (off, 0)
-        flames += [
-            node(f"Body{i}", [dx, h * 0.32, dz], None, [0.7, h * 0.6, 0.6],
-                 [mesh("fire.outer", "Sphere")]),
-            node(f"Tip{i}", [dx, h * 0.72, dz], [lean, 0, lean], [0.3, h * 0.55, 0.28],
-                 [mesh("fire.outer", "Sphere")]),
-            node(f"Core{i}", [dx, h * 0.25, dz], None, [0.35, h * 0.4, 0.3],
-                 [mesh("fire.core", "Sphere")]),
-        ]
+        flames.append(node(f"Flame{i}", [dx, h / 2, dz], None, [h * 0.55, h, 1], [
+            mesh("fire.flame", "Quad"), {"type": "Billboard"},
+            {"type": "Flicker", "stretch": 0.22, "sway": 0.06, "speed": 2.5 + 0.3 * i,
+             "seed": i}]))
     embers = node("Embers", [0, 0.06, 0], None,
                   [1.0, 0.12, width] if across == "z" else [width, 0.12, 1.0],
                   [mesh("fire.embers")])
-    glow = node("Glow", [0, 1.2, 0], components=[
-        {"type": "Light", "color": [1, 0.5, 0.15], "intensity": 1.0, "range": 5}])
-    smoke = node("Smoke", [0, 2.6, 0], None, [2.5, 0.6, 3.2], [mesh("smoke", "Sphere")])
+    glow = node("Glow", [0, 1.0, 0], components=[
+        {"type": "Light", "color": [1, 0.5, 0.15], "intensity": 1.2, "range": 6},
+        {"type": "Flicker", "light": f"@{name}/Glow", "amount": 0.35, "stretch": 0,
+         "sway": 0.08, "speed": 3, "seed": 9}])
+    along = "x" if across == "z" else "z"
+    rising = [puff(f"Rising{i}", [0, 1.9 + 0.35 * i, 0], 1.2 + 0.3 * i, "smoke.dense", 20 + i)
+              for i in range(3)]
+    smoke = node("Smoke", children=rising + [
+        # The layer is placed in the corridor's frame: the fire node sits at its middle.
+        {**p, "position": [p["position"][0] - x, p["position"][1], p["position"][2] - z]}
+        for p in smoke_layer("Ceiling", (x, z), along, 10, 30)])
     return node(name, [x, 0, z], active=False, components=[
         {"type": "BoxCollider", "center": [0, 1.2, 0], "size": size}],
         children=[embers] + flames + [glow, smoke])
 
 
 def smoke_in_wing():
-    puffs = []
-    for i, (z, y, s) in enumerate(((15.5, 2.2, 2.4), (16.8, 1.4, 2.6), (18.0, 2.0, 2.8),
-                                   (19.2, 1.2, 2.5), (20.0, 2.4, 2.2))):
-        puffs.append(node(f"Puff{i + 1}", [1.5, y, z], None, [2.8, s, 2.4],
-                          [mesh("smoke", "Sphere")]))
-    puffs.append(node("CeilingSmoke", [23, 2.6, 22.5], None, [5, 0.6, 3],
-                      [mesh("smoke.thin", "Sphere")]))
-    return node("Smoke", children=puffs)
+    """The west wing's smoke, the wrong way: thick in the middle of z 15-20 and under the
+    ceiling, thinning towards both ends; and a thin layer drifting into the open plan."""
+    layer = smoke_layer("Puff", (1.5, 17.5), "z", 7, 60)
+    body = [puff(f"Body{i}", [1.5 + 0.3 * (i % 2 * 2 - 1), 1.0 + 0.3 * i, 16.2 + 1.3 * i], 2.6,
+                 "smoke.dense" if i == 1 else "smoke", 80 + i) for i in range(3)]
+    drift = smoke_layer("CeilingSmoke", (23, 22.5), "x", 6, 90, 2.8)[::2]
+    return node("Smoke", children=layer + body + drift)
+
+
+# (x, z, lights): the main corridor's flashes light the walls around them; the others flash
+# their lamps only, since every light that can reach a draw costs it, and the renderer takes 16.
+STROBES = [(6, 7.5, True), (16, 7.5, True), (26, 7.5, True), (1.5, 13, False), (1.5, 21, False),
+           (30.5, 13, False), (30.5, 21, False), (36, 22, False)]
+
+
+def strobes():
+    """Alarm strobes on the corridor ceilings that flash in step while the siren sounds."""
+    out = []
+    for i, (x, z, lights) in enumerate(STROBES):
+        light = [{"type": "Light", "color": [1, 0.25, 0.2], "intensity": 2.5, "range": 3.5}]
+        flash = node("Flash", [0, -0.06, 0], active=False, components=light if lights else (),
+                     children=[node("Lamp", None, None, [0.22, 0.12, 0.22],
+                                    [mesh("strobe.flash", "Sphere")])])
+        out.append(node(f"Strobe{i + 1}", [x, 2.97, z], components=[
+            {"type": "Strobe", "siren": "@alarm_sound", "flash": f"@Strobe{i + 1}/Flash"}],
+            children=[node("Housing", None, None, [0.2, 0.06, 0.2], [mesh("strobe", "Cube")]),
+                      flash]))
+    return node("Strobes", children=out)
 
 
 # Overlays hang this far in front of the eyes: near enough that no wall comes between, far enough
@@ -606,7 +656,7 @@ def evacuation_scene():
                                            {"type": "ViewkitStartup"}]),
         triggers(), spots(), info_points(), *plan_objects(),
         fire("fire2", 27, 7.5, "z"), fire("fire3", 25.5, 13.5, "z"),
-        smoke_in_wing(), alarm, teleport,
+        smoke_in_wing(), strobes(), alarm, teleport,
     ]
     return {"comment": "Evacuation scenario (scene 2). Generated by tools/gen_building.py; "
                        "edit that, not this.",

@@ -17,6 +17,8 @@ Pictures:
   overlay_haze              an uneven milky haze (the blur of diabetic retinopathy)
   overlay_macular           a dark, soft-edged patch in the centre of the view
   overlay_glaucoma          a clear centre fading to black towards the edges
+  fire_flame                one soft tongue of flame (drawn on turning, flickering quads)
+  smoke_puff                a soft puff of smoke, layered into the smoke of the fires and the wing
 """
 
 import json
@@ -311,6 +313,40 @@ def overlay_glaucoma():
     return p
 
 
+def fire_flame():
+    """One tongue of flame, base at the bottom: a white-yellow core inside orange, red at the
+    rim, fading out towards the tip and the sides with no hard edge."""
+    w, h = 64, 128
+    p = Picture(w, h)
+    wobble = value_noise(31, 5)
+    for y in range(h):
+        v = 1 - y / (h - 1)  # 0 at the base, 1 at the tip
+        half = 0.5 * (1 - v ** 1.6) * (0.85 + 0.3 * wobble(0, y))  # narrowing to the tip
+        for x in range(w):
+            u = abs((x + 0.5) / w - 0.5) / max(half, 1e-3)
+            if u >= 1:
+                continue
+            heat = (1 - u) * (1 - 0.7 * v)
+            r, g, b = 255, int(120 + 135 * min(1, heat * 1.6)), int(40 + 200 * max(0, heat - 0.5))
+            alpha = smooth(0, 0.45, 1 - u) * (1 - smooth(0.55, 1, v)) * smooth(0, 0.08, v + 0.02)
+            p.set(x, y, (r, g, min(b, 255), int(255 * alpha)))
+    return p
+
+
+def smoke_puff():
+    """A soft, uneven puff: alpha falls smoothly from the middle to nothing at the rim."""
+    p = Picture(128, 128)
+    lumpy, fine = value_noise(41, 4), value_noise(42, 10)
+    for y in range(128):
+        for x in range(128):
+            d = math.hypot((x + 0.5) / 64 - 1, (y + 0.5) / 64 - 1)
+            n = 0.65 * lumpy(x * 2, y * 2) + 0.35 * fine(x * 2, y * 2)
+            alpha = (1 - smooth(0.25, 1.0, d + 0.25 * (n - 0.5))) * (0.55 + 0.45 * n)
+            shade = int(150 + 60 * n)
+            p.set(x, y, (shade, shade, shade, int(255 * max(0.0, min(1.0, alpha)))))
+    return p
+
+
 def pictures():
     return {
         "evac_plan": evacuation_plan(),
@@ -325,6 +361,8 @@ def pictures():
         "overlay_haze": overlay_haze(),
         "overlay_macular": overlay_macular(),
         "overlay_glaucoma": overlay_glaucoma(),
+        "fire_flame": fire_flame(),
+        "smoke_puff": smoke_puff(),
     }
 
 

@@ -8,6 +8,8 @@ EVACVR_PACKAGES=(
   libsqlite3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   espeak-ng sox
 )
+# Pages looked at headless: the study report (tools/report-screenshot.sh).
+EVACVR_PACKAGES+=(chromium)
 
 evacvr_die() {
   echo "evacvr setup: $*" >&2

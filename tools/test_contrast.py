@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The contrast check on small scenes: what passes, what fails, and that a failure names its node."""
+"""The contrast check on small scenes: what passes, what fails, and that a failure names its
+node."""
 
 import sys
 import unittest

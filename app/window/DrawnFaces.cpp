@@ -20,8 +20,7 @@ int runScreenshot(const Options& o) {
   engine::App app;
   app.log.addSink(std::make_unique<engine::ConsoleSink>());
   std::string error;
-  if (!prepareFace(app, o, error, {.drawing = true, .outbox = o.script.has_value()}))
-    return failFace(2, error);
+  if (!prepareFace(app, o, error, {.drawing = true})) return failFace(2, error);
   app.random.seed(o.seed ? *o.seed : 1);
   engine::gl::installCanvasUi(app);
   auto& screen = app.state<engine::Screen>();

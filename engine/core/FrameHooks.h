@@ -22,6 +22,7 @@ enum class FrameSlot {
   VrInput,      // VR runtime buttons, then the gaze pointers' ray casts and notifications
   Drivers,      // input fed from outside the engine (test drivers), after all platform input
   AudioClocks,  // playback clocks advance by deltaTime
+  Record,       // where the frame left things is recorded (the research log)
   Output,       // drawing and sound output: the windowed face, a headless --audio-out
 };
 inline constexpr std::size_t kFrameSlotCount = static_cast<std::size_t>(FrameSlot::Output) + 1;

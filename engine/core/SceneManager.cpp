@@ -58,7 +58,7 @@ void SceneManager::requestLoad(int index) {
 //  6. update(), in scene order;
 //  7. timed sequences whose wait is over resume, in start order;
 //  8. lateUpdate();
-//  9. FrameSlot::Output;
+//  9. FrameSlot::Record, then FrameSlot::Output;
 // 10. deferred destroys, then a requested load replaces the scene.
 void SceneManager::frame(float dt) {
   Time& t = app_.time;
@@ -80,6 +80,7 @@ void SceneManager::frame(float dt) {
     s->runUpdate();
     s->sequences().resumeReady();
     s->runLateUpdate();
+    app_.hooks.run(FrameSlot::Record, *s);
     app_.hooks.run(FrameSlot::Output, *s);
     s->flushDestroys();
   } else {

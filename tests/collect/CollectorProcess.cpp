@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -30,8 +31,9 @@ std::string slurp(const std::string& path) {
 
 CollectorProcess::CollectorProcess(std::vector<std::string> extraArgs, std::string dbPath)
     : dbPath_(dbPath.empty() ? dir_.file("responses.sqlite") : std::move(dbPath)) {
-  std::vector<std::string> args = {EVACVR_COLLECT_BINARY, "serve", "--listen",
-                                   "127.0.0.1:0",         "--db",  dbPath_};
+  std::vector<std::string> args = {EVACVR_COLLECT_BINARY, "serve", "--db", dbPath_};
+  if (std::find(extraArgs.begin(), extraArgs.end(), "--listen") == extraArgs.end())
+    args.insert(args.end(), {"--listen", "127.0.0.1:0"});
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);

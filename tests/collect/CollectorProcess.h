@@ -15,7 +15,8 @@ namespace collect::test {
 
 class CollectorProcess {
  public:
-  // `dbPath` empty: a database in the process's own folder, gone with it.
+  // `dbPath` empty: a database in the process's own folder, gone with it. A free loopback port
+  // unless `extraArgs` holds --listen.
   explicit CollectorProcess(std::vector<std::string> extraArgs = {}, std::string dbPath = {});
   ~CollectorProcess();
 

@@ -65,7 +65,8 @@ TEST(CollectExport, CsvOfThreeResponsesParsesBackToTheStoredValues) {
             "response,received_at,ID,Country,Language,VisionDisorder,Scenario_Selected,"
             "total_time_app,times_evac_plan_opened,completed_exit,pathString,Question1_1,"
             "Question1_2,Question1_3,Question1_4,Question1_5,Question1_6,Question2,Question3,"
-            "Question4");
+            "Question4,visit,started_at,app_version,profile,end,pre_movement_s,time_to_exit_s,"
+            "distance_m,plan_gaze_s,forward_state,forward_attempts,forward_error");
 
   // python3 is a requirement of this test: without it the test fails rather than skips.
   for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
@@ -80,10 +81,11 @@ TEST(CollectExport, CsvOfThreeResponsesParsesBackToTheStoredValues) {
   ASSERT_EQ(py.exitCode, 0) << "python3 must be installed and parse the CSV: " << py.err;
   const auto rows = nlohmann::json::parse(py.out);
   ASSERT_EQ(rows.size(), 4u);
-  ASSERT_EQ(rows[0].size(), 20u);
+  ASSERT_EQ(rows[0].size(), 32u);
   for (std::size_t i = 0; i < posted.size(); ++i) {
     const auto& row = rows[i + 1];
-    ASSERT_EQ(row.size(), 20u);
+    ASSERT_EQ(row.size(), 32u);
+    EXPECT_EQ(row[29], "not forwarded");
     EXPECT_EQ(row[0], std::to_string(i + 1));
     for (std::size_t f = 0; f < kFormFields.size(); ++f) {
       const std::string& value = posted[i][f];
@@ -103,6 +105,39 @@ TEST(CollectExport, MissingDatabaseIsAnErrorAndCreatesNothing) {
   EXPECT_NE(r.err.find("no such database"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir.file("none.sqlite")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("o.csv")));
+}
+
+TEST(CollectExport, OptionsForSpreadsheetsAnalysisAndHelp) {
+  evacvr::test::TempDir dir;
+  const std::string db = dir.file("r.sqlite");
+  {
+    std::string error;
+    auto store = ResponseStore::openForWriting(db, error);
+    ASSERT_TRUE(store && store->insert(utcTimestamp(), sampleValues("-Νίκος"), error)) << error;
+  }
+  auto exportWith = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = {EVACVR_COLLECT_BINARY, "export", "--db", db};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return evacvr::test::runProcess(args);
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const auto plain = exportWith({});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_NE(plain.out.rfind(bom, 0), 0u) << "no byte-order mark by default";
+  EXPECT_NE(plain.out.find(",'-Νίκος,"), std::string::npos) << "guarded by default";
+  const auto excel = exportWith({"--excel"});
+  EXPECT_EQ(excel.out.rfind(bom + "response,", 0), 0u);
+  const auto raw = exportWith({"--raw"});
+  EXPECT_NE(raw.out.find(",-Νίκος,"), std::string::npos);
+  for (const char* table : {"--events", "--trajectories"}) {
+    const auto t = exportWith({table});
+    EXPECT_EQ(t.exitCode, 0) << t.err;
+    EXPECT_EQ(t.out.find("\r\n"), t.out.size() - 2) << table << ": a header and no rows";
+  }
+  const auto help = exportWith({"--help"});
+  EXPECT_EQ(help.exitCode, 0) << help.err;
+  EXPECT_NE(help.out.find("export [--db FILE]"), std::string::npos) << help.out;
+  EXPECT_EQ(exportWith({"--events", "--trajectories"}).exitCode, 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "collector/RoutePlot.h"
 #include "collector/ScenePlan.h"
+#include "collector/StudyReport.h"
 #include "tests/collect/CollectorProcess.h"
 
 namespace collect::test {
@@ -223,6 +224,91 @@ TEST(CollectPlot, ABadSceneGivesExit2AndOneLine) {
     EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("o.svg"))) << k.message;
+  }
+}
+
+TEST(CollectPlot, AVisitWithALogIsDrawnFromItsWalkAndEmptyFieldsReadPlainly) {
+  evacvr::test::TempDir dir;
+  const std::string db = dir.file("r.sqlite");
+  {
+    std::string error;
+    auto store = ResponseStore::openForWriting(db, error);
+    ASSERT_TRUE(store) << error;
+    ResponseValues walked = sampleValues("P1");
+    walked[4] = "Normal Vision";
+    ASSERT_TRUE(store->insertVisit("v1", utcTimestamp(), walked, false, error)) << error;
+    std::string log = "{\"type\":\"visit\",\"visit\":\"v1\",\"profile\":\"none\"}\n";
+    for (int i = 0; i <= 40; ++i)  // 4 m along x at 1 m/s, then the end
+      log += "{\"type\":\"pose\",\"t\":" + std::to_string(10 + i / 10.0) +
+             ",\"scene\":2,\"x\":" + std::to_string(2 + i / 10.0) + ",\"y\":1.6,\"z\":4}\n";
+    log += "{\"type\":\"pose\",\"t\":20,\"scene\":1e300,\"x\":1e300}\n";  // no scene: left out
+    log +=
+        "{\"type\":\"event\",\"t\":11,\"scene\":2,\"event\":\"arrive\",\"detail\":\"Arrow41\"}\n"
+        "{\"type\":\"event\",\"t\":12,\"scene\":2,\"event\":\"trigger\",\"detail\":\"Trigger1\"}\n"
+        "{\"type\":\"event\",\"t\":12.5,\"scene\":2,\"event\":\"plan_gaze\",\"detail\":\"start\"}\n"
+        "{\"type\":\"summary\",\"end\":\"exit\",\"distance_m\":4,\"plan_gaze_s\":1,"
+        "\"pre_movement_s\":1.5,\"time_to_exit_s\":4}\n";
+    bool stored = false;
+    ASSERT_TRUE(store->insertLog({"v1", utcTimestamp(), log}, stored, error)) << error;
+    ResponseValues questionnaire = sampleValues("P2");  // no scenario, no walk, no times
+    for (int i : {4, 5, 6, 7, 8})
+      questionnaire[static_cast<std::size_t>(i)].clear();
+    ASSERT_TRUE(store->insert(utcTimestamp(), questionnaire, error)) << error;
+  }
+  const auto all = evacvr::test::runProcess({EVACVR_COLLECT_BINARY, "plot", "--db", db, "--all",
+                                             "--scene", kScene, "--out", dir.file("plots")});
+  ASSERT_EQ(all.exitCode, 0) << all.err;
+  const std::string walkedSvg = dir.read("plots/response-1.svg");
+  const auto track = walkedSvg.find("<g id=\"trajectory\">");
+  ASSERT_NE(track, std::string::npos);
+  std::size_t segments = 0;
+  for (auto at = walkedSvg.find("class=\"track\"", track); at != std::string::npos;
+       at = walkedSvg.find("class=\"track\"", at + 1))
+    ++segments;
+  EXPECT_EQ(segments, 40u) << "one segment between each two of the 41 samples";
+  for (const char* part : {"class=\"track\"", "class=\"reached\"", "class=\"trigger-hit\"",
+                           "class=\"gaze\"", "Condition: Normal Vision; vision profile none",
+                           "Pre-movement 1.5 s; time to exit 4 s; walked 4 m"})
+    EXPECT_NE(walkedSvg.find(part), std::string::npos) << part;
+  // The walk is drawn from blue (start) to red (end).
+  EXPECT_NE(walkedSvg.find("stroke=\"hsl(234,"), std::string::npos);
+  EXPECT_NE(walkedSvg.find("stroke=\"hsl(0,"), std::string::npos);
+
+  const std::string plain = dir.read("plots/response-2.svg");
+  EXPECT_NE(plain.find(">Response 2 - participant P2</text>"), std::string::npos);
+  EXPECT_EQ(plain.find(" - </text>"), std::string::npos);
+  EXPECT_EQ(plain.find("Total time:  s"), std::string::npos);
+  EXPECT_NE(plain.find("Total time: not recorded"), std::string::npos);
+  // One overlay: the questionnaire-only visit has nothing to draw.
+  EXPECT_NE(dir.read("plots/condition-1.svg").find("Normal Vision: 1 visit"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("plots/condition-2.svg")));
+
+  const auto report = evacvr::test::runProcess({EVACVR_COLLECT_BINARY, "report", "--db", db,
+                                                "--scene", kScene, "--out", dir.file("r.html")});
+  ASSERT_EQ(report.exitCode, 0) << report.err;
+  const std::string page = dir.read("r.html");
+  EXPECT_NE(page.find("<td>Questionnaire only</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>Normal Vision</td><td class=\"n\">1</td><td class=\"n\">1</td>"),
+            std::string::npos)
+      << "one visit, one exit";
+}
+
+TEST(CollectReport, QuartilesInterpolateBetweenSortedValues) {
+  const struct {
+    std::vector<double> values;
+    FiveNumbers expected;
+  } cases[] = {
+      {{7}, {7, 7, 7, 7, 7}},
+      {{4, 1, 3, 2}, {1, 1.75, 2.5, 3.25, 4}},
+      {{10, 0, 5, 20, 15}, {0, 5, 10, 15, 20}},
+  };
+  for (const auto& c : cases) {
+    const FiveNumbers n = fiveNumbers(c.values);
+    EXPECT_DOUBLE_EQ(n.min, c.expected.min);
+    EXPECT_DOUBLE_EQ(n.q1, c.expected.q1);
+    EXPECT_DOUBLE_EQ(n.median, c.expected.median);
+    EXPECT_DOUBLE_EQ(n.q3, c.expected.q3);
+    EXPECT_DOUBLE_EQ(n.max, c.expected.max);
   }
 }
 

@@ -103,15 +103,17 @@ TEST(SceneManager, FrameSlotsRunInTheirOrderWhateverTheInstallOrder) {
   probe.out = &events;
   probe.startSequence(probe.ticks());
   const std::vector<std::pair<FrameSlot, std::string>> slots = {
-      {FrameSlot::Output, "output"},   {FrameSlot::AudioClocks, "audio"},
-      {FrameSlot::Drivers, "drivers"}, {FrameSlot::VrInput, "vr"},
-      {FrameSlot::UiPointer, "ui"},    {FrameSlot::Http, "http"},
-      {FrameSlot::HeadPose, "head"},   {FrameSlot::Contacts, "contacts"}};
+      {FrameSlot::Output, "output"},     {FrameSlot::Record, "record"},
+      {FrameSlot::AudioClocks, "audio"}, {FrameSlot::Drivers, "drivers"},
+      {FrameSlot::VrInput, "vr"},        {FrameSlot::UiPointer, "ui"},
+      {FrameSlot::Http, "http"},         {FrameSlot::HeadPose, "head"},
+      {FrameSlot::Contacts, "contacts"}};
   for (const auto& [slot, name] : slots)
     w.app.hooks.install(slot, [&events, name](engine::Scene&) { events.push_back(name); });
   w.frames(1);
-  EXPECT_EQ(events, (std::vector<std::string>{"contacts", "head", "http", "ui", "vr", "drivers",
-                                              "audio", "update", "sequence", "late", "output"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"contacts", "head", "http", "ui", "vr", "drivers", "audio",
+                                      "update", "sequence", "late", "record", "output"}));
 }
 
 TEST(SceneManager, AConnectedFrameHookStopsWithItsConnection) {

@@ -4,7 +4,6 @@
 #include "Scripts/DeliveryNotice.h"
 #include "Scripts/Outbox.h"
 #include "Scripts/Wordings.h"
-#include "engine/net/HttpClient.h"
 #include "engine/ui/Text.h"
 #include "tests/net/LoopbackServer.h"
 #include "tests/support/Process.h"
@@ -43,13 +42,9 @@ TEST(ThanksNotice, SaysSentOrKeptInTheParticipantsLanguage) {
     outbox.send(kVisit, "form", "application/x-www-form-urlencoded", "a=1");
     w.frames(1);
     EXPECT_EQ(shown.text, wording(w.app, "after.sending", c.languageIndex));
-    // The answer comes in real time, which frames outrun: each frame waits for it a little.
-    ASSERT_TRUE(w.runUntil(
-        [&] {
-          w.app.get<engine::HttpClient>().waitAll(0.05);
-          return outbox.delivery(kVisit, "form") != evacvr::Outbox::Delivery::Sending;
-        },
-        30));
+    // The answer comes in real time, however fast the frames run.
+    ASSERT_TRUE(evacvr::settleOutbox(w.app, 10));
+    ASSERT_NE(outbox.delivery(kVisit, "form"), evacvr::Outbox::Delivery::Sending);
     w.frames(1);
     EXPECT_EQ(shown.text, wording(w.app, c.expected, c.languageIndex));
   }

@@ -6,6 +6,7 @@
 
 #include "app/HeadTracker.h"
 #include "engine/core/Node.h"
+#include "engine/core/SceneManager.h"
 #include "tests/support/SceneWorld.h"
 
 namespace {
@@ -38,12 +39,15 @@ TEST(StartHeading, TheReflectionWalkTurnsTheView) {
   w.app.state<evacvr::HeadTracker>().orientation = glm::quat(1, 0, 0, 0);
   engine::Node& head = w.named("Head");
   engine::Node& rig = w.named("Rig");
-  const glm::vec3 before = head.forward();
-  w.runFor(20);  // the narration, then along route 1; the walk ends at about 30 s
-  ASSERT_EQ(w.app.scenes().current()->name(), "reflection");
-  EXPECT_GT(glm::distance(rig.forward(), glm::vec3(0, 0, 1)), 0.1f) << "the walk did not turn";
+  const glm::vec3 before = head.forward(), rigBefore = rig.forward();
+  // Along route 1 until the walk turns the rig, well before the walk ends and the menu loads.
+  for (int i = 0; i < 60 && glm::distance(rig.forward(), rigBefore) < 0.3f; ++i) {
+    w.runFor(0.5);
+    ASSERT_EQ(w.app.scenes().currentIndex(), 3) << "the walk ended before it turned";
+  }
+  EXPECT_GT(glm::distance(rig.forward(), rigBefore), 0.3f) << "the walk did not turn";
   EXPECT_LT(glm::distance(head.forward(), rig.forward()), 1e-3f);
-  EXPECT_GT(glm::distance(head.forward(), before), 0.1f);
+  EXPECT_GT(glm::distance(head.forward(), before), 0.3f);
 }
 
 }  // namespace

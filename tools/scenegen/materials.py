@@ -48,8 +48,15 @@ MATERIALS = {
     "fire.core": {"color": [1, 0.78, 0.25, 1], "shading": "Unlit"},
     "fire.outer": {"color": [0.95, 0.3, 0.04, 0.8], "shading": "Transparent", "emission": 0.3},
     "fire.embers": {"color": [0.12, 0.06, 0.04, 1]},
-    "smoke": {"color": [0.35, 0.35, 0.36, 0.45], "shading": "Transparent"},
-    "smoke.thin": {"color": [0.45, 0.45, 0.46, 0.3], "shading": "Transparent"},
+    "fire.flame": {"color": [1, 1, 1, 1], "shading": "Transparent", "texture": "fire_flame"},
+    # Smoke layers: one soft puff picture in three densities, thickest near the fires.
+    "smoke.dense": {"color": [0.3, 0.3, 0.31, 0.85], "shading": "Transparent",
+                    "texture": "smoke_puff"},
+    "smoke": {"color": [0.36, 0.36, 0.37, 0.6], "shading": "Transparent", "texture": "smoke_puff"},
+    "smoke.thin": {"color": [0.45, 0.45, 0.46, 0.35], "shading": "Transparent",
+                   "texture": "smoke_puff"},
+    "strobe": {"color": [0.75, 0.1, 0.1, 1]},
+    "strobe.flash": {"color": [1, 0.85, 0.85, 1], "shading": "Unlit"},
     "hand": {"color": [0.86, 0.67, 0.54, 1]},
     "alarm": {"color": [0.85, 0.1, 0.1, 1], "shading": "Unlit", "emission": 0.6},
     # Gaze controls floating in the view: the colour of the menu's column, whatever the light.

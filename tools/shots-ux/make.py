@@ -39,6 +39,18 @@ SHOTS = {
     "menu-languages": [{"tap": "Welcome_Start"}, until("active", "Language_Panel"), {"wait": 0.2}],
     # The details page in Greek: the stored values with their Greek meaning beside them.
     "menu-details-el": menu("el")[:9] + [{"tap": "CY"}, {"wait": 0.2}],
+    # The corridor while the siren sounds, looking along it at the strobes.
+    "evacuation-strobe": menu("en") + [call("Scenario3"), until("scene", 2),
+                                       {"look": "Arrow41"}, {"wait": 4}, {"look": "Arrow44"},
+                                       {"wait": 4}, {"look": {"yaw": 90, "pitch": 8}},
+                                       until("active", "Strobes/Strobe2/Flash", 20)],
+    # The smoke of the west wing, the wrong way.
+    "evacuation-wing-smoke": menu("en") + [call("Scenario3"), until("scene", 2),
+                                           {"look": "Arrow41"}, {"wait": 4}, {"look": "Arrow44"},
+                                           {"wait": 4}, {"look": "Arrow43"}, {"wait": 4},
+                                           {"look": "Arrow42"}, {"wait": 4},
+                                           {"look": "Arrow52"}, {"wait": 4},
+                                           {"look": {"yaw": 0, "pitch": 5}}, {"wait": 0.5}],
 }
 
 if __name__ == "__main__":

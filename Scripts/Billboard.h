@@ -1,0 +1,17 @@
+#pragma once
+// A flat picture (a flame, a puff of smoke) turned every frame to face the main camera about the
+// vertical, so it never shows its edge; upright pictures stay upright.
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+
+namespace evacvr {
+
+class Billboard : public engine::Component {
+ public:
+  void update() override;
+
+  static void describe(engine::TypeBuilder<Billboard>& b);
+};
+
+}  // namespace evacvr
