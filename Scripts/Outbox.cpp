@@ -18,7 +18,6 @@ namespace {
 using nlohmann::json;
 
 constexpr double kFirstDelay = 5, kLongestDelay = 600;
-constexpr double kPostTimeout = 30;
 
 double steadySeconds() {
   using namespace std::chrono;
@@ -121,7 +120,6 @@ void Outbox::start(const std::string& visit, Pending& p) {
     return;
   }
   p.request = http_.postText(url, p.post.body, p.post.contentType);
-  p.request->setTimeout(kPostTimeout);
   p.request->addHeader("Idempotency-Key", visit);
 }
 
