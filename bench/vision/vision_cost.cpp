@@ -95,8 +95,7 @@ int main(int argc, char** argv) {
     const auto t0 = Clock::now();
     const double c0 = cpuMs();
     if (!evacvr::renderFrame(app, o.width, o.height, error)) return Cost{};
-    return Cost{std::chrono::duration<double, std::milli>(Clock::now() - t0).count(),
-                cpuMs() - c0};
+    return Cost{std::chrono::duration<double, std::milli>(Clock::now() - t0).count(), cpuMs() - c0};
   };
   // One of each first: the targets and the baked pictures are made once.
   if (timed(false).wallMs < 0 || timed(true).wallMs < 0) return evacvr::failFace(2, error);
@@ -115,8 +114,9 @@ int main(int argc, char** argv) {
     onCpu.push_back(with.cpuMs);
     if (without.cpuMs > 0) cpuShare.push_back(with.cpuMs / without.cpuMs - 1);
   }
-  std::printf("off_ms=%.2f on_ms=%.2f pass_share=%.3f off_cpu_ms=%.1f on_cpu_ms=%.1f cpu_share=%.3f\n",
-              median(off), median(on), median(share), median(offCpu), median(onCpu),
-              cpuShare.empty() ? 0.0 : median(cpuShare));
+  std::printf(
+      "off_ms=%.2f on_ms=%.2f pass_share=%.3f off_cpu_ms=%.1f on_cpu_ms=%.1f cpu_share=%.3f\n",
+      median(off), median(on), median(share), median(offCpu), median(onCpu),
+      cpuShare.empty() ? 0.0 : median(cpuShare));
   return 0;
 }

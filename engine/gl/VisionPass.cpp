@@ -281,8 +281,8 @@ void VisionPass::setAngles(unsigned program, const EyeVision& v, int width, int 
 }
 
 void VisionPass::bake(EyeSide eye, const EyeVision& v, int width, int height, float fieldOfView) {
-  const bool useField = std::any_of(v.field.begin(), v.field.end(),
-                                    [](float db) { return db < kFullSensitivityDb; });
+  const bool useField =
+      std::any_of(v.field.begin(), v.field.end(), [](float db) { return db < kFullSensitivityDb; });
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, field_[static_cast<std::size_t>(eye)]);
   if (useField) {
@@ -347,7 +347,8 @@ bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, 
   glUniform1i(glGetUniformLocation(shrink_, "uFrom"), 0);
   glActiveTexture(GL_TEXTURE0);
   bool ok = !quarter || shrink(source, width, height, 4, e.levels[0]);
-  if (ok && mean) ok = shrink(e.levels[0].texture, e.levels[0].width, e.levels[0].height, 16, e.levels[1]);
+  if (ok && mean)
+    ok = shrink(e.levels[0].texture, e.levels[0].width, e.levels[0].height, 16, e.levels[1]);
   glBindVertexArray(0);
   return ok;
 }

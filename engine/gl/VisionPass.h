@@ -24,9 +24,9 @@ class VisionPass {
 
   // Readies eye `eye` for drawing: what is fixed to the eye is drawn again when the effects, the
   // size or the field of view (vertical, degrees) changed, and `source` (the eye's finished
-  // RGBA picture, width x height) is made into the smaller pictures the blur reads. False when the pass cannot
-  // draw; the renderer then shows the picture as it is. Leaves the framebuffer, viewport and
-  // program to the caller.
+  // RGBA picture, width x height) is made into the smaller pictures the blur reads. False when the
+  // pass cannot draw; the renderer then shows the picture as it is. Leaves the framebuffer,
+  // viewport and program to the caller.
   bool prepare(EyeSide eye, const EyeVision& vision, unsigned source, int width, int height,
                float fieldOfView);
   // Draws the prepared eye's picture as the disorder lets it be seen and bent by lenses of
@@ -39,8 +39,8 @@ class VisionPass {
     int width = 0, height = 0;
   };
   struct EyeTargets {
-    Target baked;                  // fixed to the eye: light let through, displacement
-    std::vector<float> key;        // what `baked` was drawn from
+    Target baked;            // fixed to the eye: light let through, displacement
+    std::vector<float> key;  // what `baked` was drawn from
     float fieldOfView = 60;
     std::array<Target, 2> levels;  // the picture 4 and 64 times smaller
   };

@@ -30,9 +30,9 @@ TEST(VisionUrl, TheAddressSetsTheGradeAndABundledProfileByName) {
 }
 
 TEST(VisionUrl, AProfileOutsideTheVisionFolderIsRefusedAndNothingIsSet) {
-  for (const char* query :
-       {"?vision-profile=../secret", "?vision-profile=%2Fetc%2Fpasswd", "?vision-profile=",
-        "?vision-grade=severe&vision-profile=.hidden", "?vision-profile=a%0Ab"}) {
+  for (const char* query : {"?vision-profile=../secret", "?vision-profile=%2Fetc%2Fpasswd",
+                            "?vision-profile=", "?vision-grade=severe&vision-profile=.hidden",
+                            "?vision-profile=a%0Ab"}) {
     SCOPED_TRACE(query);
     engine::Settings s;
     evacvr::declareSettings(s);

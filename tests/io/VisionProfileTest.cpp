@@ -32,7 +32,9 @@ json validProfile(const std::string& disorder = "macular") {
   json rows = json::array();
   for (int n : engine::kFieldRowLengths)
     rows.push_back(std::vector<double>(static_cast<std::size_t>(n), 31.0));
-  json eye = {{"field", rows}, {"acuity", 0.5}, {"contrast", 0.8},
+  json eye = {{"field", rows},
+              {"acuity", 0.5},
+              {"contrast", 0.8},
               {"scotoma", {{"radius", 5}, {"edge", 2}}}};
   return {{"name", "own"}, {"disorder", disorder}, {"seed", 3}, {"left", eye}, {"right", eye}};
 }
@@ -251,7 +253,8 @@ TEST(VisionEffects, ActiveEffectsCombineAndThePatchesRepeatButDifferByEye) {
   EXPECT_EQ(left.contrast, 1.0f) << "no object brought the contrast";
   const auto again = f.seen(problems);
   EXPECT_EQ(again->eyes[0].patches[0].centre, left.patches[0].centre) << "a study can repeat them";
-  EXPECT_NE(first->eyes[1].patches[0].centre, left.patches[0].centre) << "not the same in both eyes";
+  EXPECT_NE(first->eyes[1].patches[0].centre, left.patches[0].centre)
+      << "not the same in both eyes";
 
   EXPECT_EQ(engine::seenProfileNames(f.w.scene(), &f.profiles),
             std::vector<std::string>{"diabetic-moderate"})

@@ -290,10 +290,9 @@ TEST(EvacuationScene, TheSelectedDisorderIsSeenThroughTheEyes) {
     EXPECT_EQ(gm.Scenario_Diabetic->activeInHierarchy(), c.diabetic);
     EXPECT_EQ(gm.Scenario_BlurDiabetic->activeInHierarchy(), c.blur);
     EXPECT_EQ(gm.Scenario_Macular->activeInHierarchy(), c.macular);
-    const std::pair<engine::Node*, const char*> objects[] = {
-        {gm.Scenario_Diabetic, "diabetic"},
-        {gm.Scenario_BlurDiabetic, "diabetic"},
-        {gm.Scenario_Macular, "macular"}};
+    const std::pair<engine::Node*, const char*> objects[] = {{gm.Scenario_Diabetic, "diabetic"},
+                                                             {gm.Scenario_BlurDiabetic, "diabetic"},
+                                                             {gm.Scenario_Macular, "macular"}};
     for (const auto& [node, disorder] : objects) {
       auto* effect = node->getComponent<engine::VisionEffect>();
       ASSERT_TRUE(effect) << node->name();
@@ -302,7 +301,8 @@ TEST(EvacuationScene, TheSelectedDisorderIsSeenThroughTheEyes) {
     }
     // Between them the two diabetic objects bring the whole profile, each a part of it.
     const unsigned spots = *gm.Scenario_Diabetic->getComponent<engine::VisionEffect>()->aspects();
-    const unsigned blur = *gm.Scenario_BlurDiabetic->getComponent<engine::VisionEffect>()->aspects();
+    const unsigned blur =
+        *gm.Scenario_BlurDiabetic->getComponent<engine::VisionEffect>()->aspects();
     EXPECT_EQ(spots & blur, 0u);
     EXPECT_TRUE(blur & engine::kAspectBlur);
     EXPECT_TRUE(spots & engine::kAspectPatches);
