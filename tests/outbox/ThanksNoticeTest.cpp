@@ -42,8 +42,9 @@ TEST(ThanksNotice, SaysSentOrKeptInTheParticipantsLanguage) {
     outbox.send(kVisit, "form", "application/x-www-form-urlencoded", "a=1");
     w.frames(1);
     EXPECT_EQ(shown.text, wording(w.app, "after.sending", c.languageIndex));
-    ASSERT_TRUE(w.runUntil(
-        [&] { return outbox.delivery(kVisit, "form") != evacvr::Outbox::Delivery::Sending; }, 30));
+    // The answer comes in real time, which game frames can outrun on a busy machine.
+    ASSERT_TRUE(evacvr::settleOutbox(w.app, 30));
+    EXPECT_NE(outbox.delivery(kVisit, "form"), evacvr::Outbox::Delivery::Sending);
     w.frames(1);
     EXPECT_EQ(shown.text, wording(w.app, c.expected, c.languageIndex));
   }
