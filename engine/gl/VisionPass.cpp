@@ -118,14 +118,11 @@ out vec4 fragColor;
 
 vec3 blurred(vec2 uv) {
   if (uBlur == 0) return texture(uSource, uv).rgb;
-  // Four taps around a smoothed picture whose own smoothing is a little less than the blur.
+  // Four taps around the point on a picture whose own smoothing is a little less than the blur.
   vec2 o = uBlurOffset;
-  vec3 c = texture(uBlurLevel, uv).rgb * 0.2;
-  c += texture(uBlurLevel, uv + vec2(o.x, o.y)).rgb * 0.2;
-  c += texture(uBlurLevel, uv + vec2(-o.x, o.y)).rgb * 0.2;
-  c += texture(uBlurLevel, uv + vec2(o.x, -o.y)).rgb * 0.2;
-  c += texture(uBlurLevel, uv + vec2(-o.x, -o.y)).rgb * 0.2;
-  return c;
+  vec3 c = texture(uBlurLevel, uv + vec2(o.x, o.y)).rgb + texture(uBlurLevel, uv - o).rgb +
+           texture(uBlurLevel, uv + vec2(o.x, -o.y)).rgb + texture(uBlurLevel, uv + vec2(-o.x, o.y)).rgb;
+  return c * 0.25;
 }
 
 void main() {
@@ -137,6 +134,10 @@ void main() {
     return;
   }
   vec4 baked = texture(uStatic, s);
+  if (baked.r <= 0.0) {  // nothing seen here: no reads of the picture
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+    return;
+  }
   vec2 uv = clamp(s + (baked.gb * 2.0 - 1.0) * uOffsetRange, 0.0, 1.0);
   vec3 c = blurred(uv);
   if (uContrast < 1.0 || uHaze > 0.0) {
@@ -375,9 +376,9 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   glUniform2fv(at("uK"), 1, glm::value_ptr(lensK));
   glUniform1f(at("uAspect"), static_cast<float>(w) / static_cast<float>(h));
   // The taps spread what the smaller picture's own smoothing leaves of the blur (their variance
-  // is 0.8 o^2).
+  // is o^2 on each axis).
   const float own = quarter ? kQuarterSmoothing : 0.0f;
-  const float spread = std::sqrt(std::max(sigma * sigma - own * own, 0.0f) / 0.8f);
+  const float spread = std::sqrt(std::max(sigma * sigma - own * own, 0.0f));
   glUniform1i(at("uBlur"), sigma >= 0.5f ? 1 : 0);
   glUniform2f(at("uBlurOffset"), spread / static_cast<float>(w), spread / static_cast<float>(h));
   glUniform1f(at("uContrast"), v.contrast);
