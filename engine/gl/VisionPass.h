@@ -24,9 +24,9 @@ class VisionPass {
 
   // Readies eye `eye` for drawing: what is fixed to the eye is drawn again when the effects, the
   // size or the field of view (vertical, degrees) changed, and `source` (the eye's finished
-  // RGBA picture, width x height) is made into the smaller pictures the blur reads. False when the pass cannot
-  // draw; the renderer then shows the picture as it is. Leaves the framebuffer, viewport and
-  // program to the caller.
+  // RGBA picture, width x height) is made into the smaller pictures the blur reads. False when the
+  // pass cannot draw; the renderer then shows the picture as it is. Leaves the framebuffer,
+  // viewport and program to the caller.
   bool prepare(EyeSide eye, const EyeVision& vision, unsigned source, int width, int height,
                float fieldOfView);
   // Draws the prepared eye's picture as the disorder lets it be seen and bent by lenses of
@@ -39,18 +39,18 @@ class VisionPass {
     int width = 0, height = 0;
   };
   struct EyeTargets {
-    Target baked;                  // fixed to the eye: light let through, displacement
-    std::vector<float> key;        // what `baked` was drawn from
+    Target baked;            // fixed to the eye: light let through, displacement
+    std::vector<float> key;  // what `baked` was drawn from
     float fieldOfView = 60;
-    std::array<Target, 3> levels;  // the picture 4, 16 and 64 times smaller
+    std::array<Target, 2> levels;  // the picture 4 and 64 times smaller
   };
   static void setClampedLinear(unsigned texture);
   bool ensure(Target& t, int width, int height);
   void setAngles(unsigned program, const EyeVision& v, int width, int height, float fieldOfView);
   void bake(EyeSide eye, const EyeVision& v, int width, int height, float fieldOfView);
-  bool shrink(unsigned from, int fromW, int fromH, Target& to);
+  bool shrink(unsigned from, int fromW, int fromH, int factor, Target& to);
 
-  unsigned bake_ = 0, look_ = 0, quarter_ = 0, vao_ = 0;
+  unsigned bake_ = 0, look_ = 0, shrink_ = 0, vao_ = 0;
   std::array<unsigned, 2> field_{};
   std::array<EyeTargets, 2> eyes_{};
 };

@@ -63,8 +63,7 @@ void readField(const json& eye, const std::string& where, EyeProfile& out) {
 void readEye(const json& root, const std::string& where, EyeProfile& out) {
   if (!root.contains(where)) throw Bad{where, "is missing"};
   const json& e = root[where];
-  onlyKeys(e, where,
-           {"field", "acuity", "contrast", "haze", "scotoma", "patches", "distortion"});
+  onlyKeys(e, where, {"field", "acuity", "contrast", "haze", "scotoma", "patches", "distortion"});
   readField(e, where, out);
   out.acuity = number(e, where, "acuity", -0.3f, 3.0f, 0);
   out.contrast = number(e, where, "contrast", 0, 1, 1);

@@ -36,8 +36,9 @@ void addPatches(EyeVision& into, const VisionProfile& profile, const Patches& p,
 
 std::optional<unsigned> VisionEffect::aspects() const {
   static const std::map<std::string, unsigned> kNames = {
-      {"field", kAspectField},       {"scotoma", kAspectScotoma}, {"patches", kAspectPatches},
-      {"blur", kAspectBlur},         {"contrast", kAspectContrast}, {"haze", kAspectHaze},
+      {"field", kAspectField},          {"scotoma", kAspectScotoma},
+      {"patches", kAspectPatches},      {"blur", kAspectBlur},
+      {"contrast", kAspectContrast},    {"haze", kAspectHaze},
       {"distortion", kAspectDistortion}};
   if (shows.empty()) return kAspectAll;
   unsigned mask = 0;
@@ -59,8 +60,7 @@ void addProfile(EyeVision& into, const VisionProfile& profile, EyeSide eye, unsi
     for (int i = 0; i < kFieldPoints; ++i)
       into.field[static_cast<std::size_t>(i)] =
           std::min(into.field[static_cast<std::size_t>(i)], e.field[static_cast<std::size_t>(i)]);
-  if (aspects & kAspectBlur)
-    into.blurSigma = std::max(into.blurSigma, blurSigmaDegrees(e.acuity));
+  if (aspects & kAspectBlur) into.blurSigma = std::max(into.blurSigma, blurSigmaDegrees(e.acuity));
   if (aspects & kAspectContrast) into.contrast *= std::clamp(e.contrast, 0.0f, 1.0f);
   if (aspects & kAspectHaze) into.haze = std::max(into.haze, std::clamp(e.haze, 0.0f, 1.0f));
   if ((aspects & kAspectScotoma) && e.scotoma.radius > into.scotoma.radius) {
@@ -81,9 +81,9 @@ std::optional<VisionFrame> visionFrame(const Scene& scene, const VisionProfiles*
     const VisionProfile* p = profiles ? profiles->find(v->disorder) : nullptr;
     const std::optional<unsigned> mask = v->aspects();
     if (!p || !mask) {
-      problems.push_back("VisionEffect on " + v->node().path() +
-                         (p ? ": unknown aspect in shows" : ": no profile for disorder \"" +
-                                                                v->disorder + "\""));
+      problems.push_back(
+          "VisionEffect on " + v->node().path() +
+          (p ? ": unknown aspect in shows" : ": no profile for disorder \"" + v->disorder + "\""));
       continue;
     }
     if (!frame) frame.emplace();
@@ -91,6 +91,16 @@ std::optional<VisionFrame> visionFrame(const Scene& scene, const VisionProfiles*
       addProfile(frame->eyes[static_cast<std::size_t>(eye)], *p, eye, *mask);
   }
   return frame;
+}
+
+std::vector<std::string> seenProfileNames(const Scene& scene, const VisionProfiles* profiles) {
+  std::vector<std::string> names;
+  for (const VisionEffect* v : scene.findComponents<VisionEffect>()) {
+    const VisionProfile* p = v->enabled() && profiles ? profiles->find(v->disorder) : nullptr;
+    if (p && std::find(names.begin(), names.end(), p->name) == names.end())
+      names.push_back(p->name);
+  }
+  return names;
 }
 
 std::vector<float> fieldMap(const EyeVision& vision, EyeSide eye) {
@@ -125,14 +135,16 @@ std::vector<float> fieldMap(const EyeVision& vision, EyeSide eye) {
   // The matrix is symmetric positive definite: elimination without pivoting is stable.
   for (int k = 0; k < n; ++k)
     for (int i = k + 1; i < n; ++i) {
-      const double f = a[static_cast<std::size_t>(i * n + k)] / a[static_cast<std::size_t>(k * n + k)];
+      const double f =
+          a[static_cast<std::size_t>(i * n + k)] / a[static_cast<std::size_t>(k * n + k)];
       for (int j = k; j < n; ++j)
         a[static_cast<std::size_t>(i * n + j)] -= f * a[static_cast<std::size_t>(k * n + j)];
       w[static_cast<std::size_t>(i)] -= f * w[static_cast<std::size_t>(k)];
     }
   for (int k = n - 1; k >= 0; --k) {
     for (int j = k + 1; j < n; ++j)
-      w[static_cast<std::size_t>(k)] -= a[static_cast<std::size_t>(k * n + j)] * w[static_cast<std::size_t>(j)];
+      w[static_cast<std::size_t>(k)] -=
+          a[static_cast<std::size_t>(k * n + j)] * w[static_cast<std::size_t>(j)];
     w[static_cast<std::size_t>(k)] /= a[static_cast<std::size_t>(k * n + k)];
   }
   std::vector<float> map(static_cast<std::size_t>(kFieldMapSide * kFieldMapSide));

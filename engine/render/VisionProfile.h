@@ -39,8 +39,8 @@ struct Patches {
 
 // Metamorphopsia: straight lines wave near the centre.
 struct Distortion {
-  float amplitude = 0;  // degrees of displacement at the centre
-  float radius = 0;     // degrees; none beyond
+  float amplitude = 0;   // degrees of displacement at the centre
+  float radius = 0;      // degrees; none beyond
   float wavelength = 4;  // degrees
 };
 

@@ -32,7 +32,9 @@ json validProfile(const std::string& disorder = "macular") {
   json rows = json::array();
   for (int n : engine::kFieldRowLengths)
     rows.push_back(std::vector<double>(static_cast<std::size_t>(n), 31.0));
-  json eye = {{"field", rows}, {"acuity", 0.5}, {"contrast", 0.8},
+  json eye = {{"field", rows},
+              {"acuity", 0.5},
+              {"contrast", 0.8},
               {"scotoma", {{"radius", 5}, {"edge", 2}}}};
   return {{"name", "own"}, {"disorder", disorder}, {"seed", 3}, {"left", eye}, {"right", eye}};
 }
@@ -251,18 +253,26 @@ TEST(VisionEffects, ActiveEffectsCombineAndThePatchesRepeatButDifferByEye) {
   EXPECT_EQ(left.contrast, 1.0f) << "no object brought the contrast";
   const auto again = f.seen(problems);
   EXPECT_EQ(again->eyes[0].patches[0].centre, left.patches[0].centre) << "a study can repeat them";
-  EXPECT_NE(first->eyes[1].patches[0].centre, left.patches[0].centre) << "not the same in both eyes";
+  EXPECT_NE(first->eyes[1].patches[0].centre, left.patches[0].centre)
+      << "not the same in both eyes";
+
+  EXPECT_EQ(engine::seenProfileNames(f.w.scene(), &f.profiles),
+            std::vector<std::string>{"diabetic-moderate"})
+      << "two objects of one disorder: one profile";
 
   blur.node().setActive(false);
   EXPECT_EQ(f.seen(problems)->eyes[0].blurSigma, 0.0f);
   spots.setEnabled(false);
   EXPECT_FALSE(f.seen(problems)) << "no active effect: the view is left alone";
+  EXPECT_TRUE(engine::seenProfileNames(f.w.scene(), &f.profiles).empty());
 
   // Two disorders at once: the worse of each measure.
   spots.setEnabled(true);
   f.effect("macular", {});
   const auto both = f.seen(problems);
   ASSERT_TRUE(both);
+  EXPECT_EQ(engine::seenProfileNames(f.w.scene(), &f.profiles),
+            (std::vector<std::string>{"diabetic-moderate", "macular-moderate"}));
   EXPECT_GT(both->eyes[0].scotoma.radius, 0.0f);
   const auto& macular = f.profiles.byDisorder["macular"].eyes[0];
   const auto& diabetic = f.profiles.byDisorder["diabetic"].eyes[0];
