@@ -23,6 +23,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Raycast.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/VisionEffect.h"
 #include "engine/ui/Image.h"
 #include "tests/support/Process.h"
@@ -82,6 +84,23 @@ TEST(EvacuationScene, EveryControllerReferenceIsSet) {
   EXPECT_EQ(w.named("Head").tag, "MainCamera");
   EXPECT_TRUE(w.named("alarm_sound").getComponent<engine::AudioSource>()->loop);
   EXPECT_EQ(w.named("alarm_sound").getComponent<engine::AudioSource>()->clip->id, "sfx/siren");
+}
+
+// The plan on the wall, and the plan lit up for gazing, read in the participant's language; so
+// does a later visit in another language.
+TEST(EvacuationScene, ThePlanIsDrawnInTheParticipantsLanguage) {
+  const std::pair<const char*, const char*> cases[] = {{"Greek", "evac_plan_el"},
+                                                       {"English", "evac_plan"},
+                                                       {"Portuguese", "evac_plan_pt"},
+                                                       {"German", "evac_plan_de"}};
+  for (const auto& [language, picture] : cases) {
+    EvacuationWorld w("Normal Vision", language);
+    for (const char* name : {"Picture", "evac_plan_1"}) {
+      auto* mesh = w.named(name).getComponent<engine::MeshRenderer>();
+      ASSERT_TRUE(mesh && mesh->material && mesh->material->mainTexture) << name;
+      EXPECT_EQ(mesh->material->mainTexture->id, picture) << language << " " << name;
+    }
+  }
 }
 
 TEST(EvacuationScene, ClipArraysHoldEveryEntryTheStepsReadInEachLanguage) {
