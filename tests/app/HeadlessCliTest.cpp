@@ -118,6 +118,8 @@ TEST(HeadlessCli, BadArgumentsExitWithTwo) {
   auto help = runProcess({EVACVR_BINARY, "--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("--record-out FILE"), std::string::npos);
+  for (const char* control : {"F11", "F12", "Space", "1-4", "viewer.json", "outbox"})
+    EXPECT_NE(help.out.find(control), std::string::npos) << control;
 }
 
 }  // namespace
