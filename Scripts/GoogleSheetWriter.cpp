@@ -69,7 +69,7 @@ engine::TimedSequence GoogleSheetWriter::PostData(std::string name, std::int32_t
 }
 
 void GoogleSheetWriter::describe(engine::TypeBuilder<GoogleSheetWriter>& b) {
-  b.field("url", &GoogleSheetWriter::url);
+  b.field("url", &GoogleSheetWriter::url).operation("SendData", &GoogleSheetWriter::SendData);
 }
 
 }  // namespace evacvr

@@ -1,6 +1,7 @@
 #pragma once
 // Posts a name and a score as one JSON text, in the form field "payload", to a spreadsheet
-// web-app endpoint. Nothing in the system calls SendData; a scene control may.
+// web-app endpoint. Nothing in the visit calls SendData; a scene control may, with literal
+// arguments: "call Writer GoogleSheetWriter SendData \"Two Words\" 7".
 //
 // Single instance per process: the first writer created while no live writer exists becomes
 // Instance(app); a later one removes its own node at the end of the frame. The instance is held in

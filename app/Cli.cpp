@@ -65,6 +65,22 @@ Settings (each also read from the environment variable shown):
   --http-timeout S     time-out of each HTTP request   EVACVR_HTTP_TIMEOUT (default 30)
   --research-url URL   collector's research-log path   EVACVR_RESEARCH_URL (none: no log)
 
+Window controls:
+  mouse, arrow keys    turn the head (in the viewer a click into the view captures the mouse,
+                       Esc frees it for the viewer's buttons; in flat scenes drag with the
+                       right button)
+  left click, Space    the viewer's trigger (a screen touch); a controller's A button too
+  1-4                  pick a viewer in the viewer chooser (shown with none stored, or after
+                       the gear button); stored in $XDG_CONFIG_HOME/evacvr/viewer.json
+                       (else ~/.config/evacvr/viewer.json)
+  F11                  fullscreen on and off
+  F12                  write evacvr-YYYYMMDD-HHMMSS.png into the current directory
+  Esc                  in a flat scene: leave a text field, else quit
+
+Where a run posts: a finished visit goes to --form-url, by default a placeholder address that
+takes no posts, so the post fails and waits in the outbox (--outbox). ./run.sh gives each session
+a collector of its own instead.
+
 Exit codes: 0 the script ran to its end or the app quit itself; 1 a step's wait ran past its
 timeout or a step named a missing node; 2 bad arguments, a bad script, or a scene that does not
 load.

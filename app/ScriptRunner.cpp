@@ -168,6 +168,9 @@ void ScriptRunner::perform(const CallStep& s) {
   if (!type) throw Stop{{1, stepName_ + ": no component type " + s.component}};
   const engine::OperationInfo* op = type->operation(s.operation);
   if (!op) throw Stop{{1, stepName_ + ": " + s.component + " has no operation " + s.operation}};
+  if (!op->params.empty())
+    throw Stop{{1, stepName_ + ": " + s.operation + " takes arguments; a script calls only " +
+                       "operations without them"}};
   for (const auto& c : n.components()) {
     if (type->isInstance(*c)) {
       op->invoke(*c);

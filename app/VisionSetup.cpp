@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/core/PrintableText.h"
 #include "engine/io/VisionProfileFile.h"
 #include "engine/render/VisionProfile.h"
 
@@ -12,7 +13,8 @@ bool loadVisionProfiles(engine::App& app, const std::string& dir, std::string& e
   const std::string grade = app.settings.get("vision-grade");
   if (std::none_of(std::begin(kVisionGrades), std::end(kVisionGrades),
                    [&grade](const char* g) { return grade == g; })) {
-    error = "vision-grade must be mild, moderate or severe, not \"" + grade + "\"";
+    error = "vision-grade must be mild, moderate or severe, not \"" + engine::printableText(grade) +
+            "\"";
     return false;
   }
   engine::VisionProfiles loaded;

@@ -1,9 +1,13 @@
 // What the vision pass costs: the same stereo frame drawn with the script's disorder seen and
 // without it, frame by frame in turn, so both meet the same machine. Prints one line:
-//   off_ms=… on_ms=… pass_share=…   (medians; pass_share = on / off - 1, median of the pairs)
+//   off_ms=… on_ms=… pass_share=… off_cpu_ms=… on_cpu_ms=… cpu_share=…
+// (medians; a share is on / off - 1, the median over the pairs). The CPU time counts every thread
+// of the process, the GL driver's too: steadier than wall time on a busy machine.
 //   vision_cost --script FILE [--size WxH] [--frames F] [--vision-grade G]
 // The script brings the scene and the view (tools/shots-vision/<disorder>.json: scene 2 down the
 // corridor with the plan in view, the disorder's objects switched on).
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +32,17 @@ double median(std::vector<double> v) {
   const std::size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+double cpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+struct Cost {
+  double wallMs = -1, cpuMs = 0;
+};
 
 int usage() {
   std::fprintf(stderr,
@@ -78,21 +93,30 @@ int main(int argc, char** argv) {
     for (engine::VisionEffect* e : seen)
       e->setEnabled(on);
     const auto t0 = Clock::now();
-    if (!evacvr::renderFrame(app, o.width, o.height, error)) return -1.0;
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const double c0 = cpuMs();
+    if (!evacvr::renderFrame(app, o.width, o.height, error)) return Cost{};
+    return Cost{std::chrono::duration<double, std::milli>(Clock::now() - t0).count(), cpuMs() - c0};
   };
-  // One of each first: the targets and the field maps are made once.
-  if (timed(false) < 0 || timed(true) < 0) return evacvr::failFace(2, error);
-  std::vector<double> off, on, share;
+  // One of each first: the targets and the baked pictures are made once.
+  if (timed(false).wallMs < 0 || timed(true).wallMs < 0) return evacvr::failFace(2, error);
+  std::vector<double> off, on, share, offCpu, onCpu, cpuShare;
   for (int i = 0; i < o.frames; ++i) {
     // In turn which goes first, so neither always meets a warmer machine.
     const bool onFirst = i % 2;
-    const double a = timed(onFirst), b = timed(!onFirst);
-    off.push_back(onFirst ? b : a);
-    on.push_back(onFirst ? a : b);
-    if (off.back() < 0 || on.back() < 0) return evacvr::failFace(2, error);
-    share.push_back(on.back() / off.back() - 1);
+    const Cost a = timed(onFirst), b = timed(!onFirst);
+    if (a.wallMs < 0 || b.wallMs < 0) return evacvr::failFace(2, error);
+    const Cost& without = onFirst ? b : a;
+    const Cost& with = onFirst ? a : b;
+    off.push_back(without.wallMs);
+    on.push_back(with.wallMs);
+    share.push_back(with.wallMs / without.wallMs - 1);
+    offCpu.push_back(without.cpuMs);
+    onCpu.push_back(with.cpuMs);
+    if (without.cpuMs > 0) cpuShare.push_back(with.cpuMs / without.cpuMs - 1);
   }
-  std::printf("off_ms=%.2f on_ms=%.2f pass_share=%.3f\n", median(off), median(on), median(share));
+  std::printf(
+      "off_ms=%.2f on_ms=%.2f pass_share=%.3f off_cpu_ms=%.1f on_cpu_ms=%.1f cpu_share=%.3f\n",
+      median(off), median(on), median(share), median(offCpu), median(onCpu),
+      cpuShare.empty() ? 0.0 : median(cpuShare));
   return 0;
 }

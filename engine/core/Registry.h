@@ -1,7 +1,8 @@
 #pragma once
 // The type registry: every component type under its system name, with a factory, its serialised
-// fields and its no-argument operations. The scene loader, the participant script and the scene
-// controls reach components only through this table.
+// fields and its operations (with literal parameters: number, whole number, true/false, text). The
+// scene loader, the participant script and the scene controls reach components only through this
+// table.
 
 #include <functional>
 #include <glm/glm.hpp>
@@ -11,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include <typeindex>
@@ -59,10 +62,29 @@ struct FieldInfo {
   std::function<bool(Component*)> acceptsComponent;
 };
 
+// One argument of an operation, already of its parameter's kind (Float, Int, Bool or String).
+using OperationArg = std::variant<float, int, bool, std::string>;
+
 struct OperationInfo {
   std::string name;
-  std::function<void(Component&)> invoke;
+  std::vector<FieldKind> params;
+  // `args` must match `params` in number and kind; callers check them first.
+  std::function<void(Component&, const std::vector<OperationArg>&)> call;
+  void invoke(Component& c) const { call(c, {}); }
 };
+
+namespace detail {
+template <class A>
+struct ParamKindOf;
+template <>
+struct ParamKindOf<float> : std::integral_constant<FieldKind, FieldKind::Float> {};
+template <>
+struct ParamKindOf<int> : std::integral_constant<FieldKind, FieldKind::Int> {};
+template <>
+struct ParamKindOf<bool> : std::integral_constant<FieldKind, FieldKind::Bool> {};
+template <>
+struct ParamKindOf<std::string> : std::integral_constant<FieldKind, FieldKind::String> {};
+}  // namespace detail
 
 struct TypeInfo {
   std::string name;
@@ -148,12 +170,24 @@ class TypeBuilder {
     return *this;
   }
 
-  TypeBuilder& operation(const std::string& name, void (T::*op)()) {
-    info_.operations.push_back({name, [op](Component& c) { (static_cast<T&>(c).*op)(); }});
+  // Parameters are taken by value or const reference, each a float, int, bool or std::string.
+  template <class... A>
+  TypeBuilder& operation(const std::string& name, void (T::*op)(A...)) {
+    info_.operations.push_back({name,
+                                {detail::ParamKindOf<std::remove_cvref_t<A>>::value...},
+                                [op](Component& c, const std::vector<OperationArg>& args) {
+                                  callWith(static_cast<T&>(c), op, args,
+                                           std::index_sequence_for<A...>{});
+                                }});
     return *this;
   }
 
  private:
+  template <class... A, std::size_t... I>
+  static void callWith(T& t, void (T::*op)(A...), const std::vector<OperationArg>& args,
+                       std::index_sequence<I...>) {
+    (t.*op)(std::get<std::remove_cvref_t<A>>(args[I])...);
+  }
   // Reference assignment with a type check; `store` sets or appends the checked pointer.
   template <class U, class Store>
   static void bindRef(FieldInfo& f, Store store) {

@@ -118,14 +118,11 @@ out vec4 fragColor;
 
 vec3 blurred(vec2 uv) {
   if (uBlur == 0) return texture(uSource, uv).rgb;
-  // Four taps around a smoothed picture whose own smoothing is a little less than the blur.
+  // Four taps around the point on a picture whose own smoothing is a little less than the blur.
   vec2 o = uBlurOffset;
-  vec3 c = texture(uBlurLevel, uv).rgb * 0.2;
-  c += texture(uBlurLevel, uv + vec2(o.x, o.y)).rgb * 0.2;
-  c += texture(uBlurLevel, uv + vec2(-o.x, o.y)).rgb * 0.2;
-  c += texture(uBlurLevel, uv + vec2(o.x, -o.y)).rgb * 0.2;
-  c += texture(uBlurLevel, uv + vec2(-o.x, -o.y)).rgb * 0.2;
-  return c;
+  vec3 c = texture(uBlurLevel, uv + vec2(o.x, o.y)).rgb + texture(uBlurLevel, uv - o).rgb +
+           texture(uBlurLevel, uv + vec2(o.x, -o.y)).rgb + texture(uBlurLevel, uv + vec2(-o.x, o.y)).rgb;
+  return c * 0.25;
 }
 
 void main() {
@@ -137,6 +134,10 @@ void main() {
     return;
   }
   vec4 baked = texture(uStatic, s);
+  if (baked.r <= 0.0) {  // nothing seen here: no reads of the picture
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+    return;
+  }
   vec2 uv = clamp(s + (baked.gb * 2.0 - 1.0) * uOffsetRange, 0.0, 1.0);
   vec3 c = blurred(uv);
   if (uContrast < 1.0 || uHaze > 0.0) {
@@ -148,17 +149,21 @@ void main() {
 }
 )";
 
-// A picture a quarter as wide and high: each pixel the mean of a 4 x 4 block, from four
-// bilinear reads.
-constexpr const char* kQuarterFragment = R"(
+// A picture uFactor times smaller on each side: each pixel the mean of its block, read as
+// bilinear taps on the corners between four pixels.
+constexpr const char* kShrinkFragment = R"(
 in vec2 vUv;
 uniform sampler2D uFrom;
 uniform vec2 uFromTexel;
+uniform int uFactor;  // even
 out vec4 fragColor;
 void main() {
-  vec2 o = uFromTexel;
-  fragColor = 0.25 * (texture(uFrom, vUv + vec2(-o.x, -o.y)) + texture(uFrom, vUv + vec2(o.x, -o.y)) +
-                      texture(uFrom, vUv + vec2(-o.x, o.y)) + texture(uFrom, vUv + vec2(o.x, o.y)));
+  int n = uFactor / 2;
+  vec4 sum = vec4(0.0);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+      sum += texture(uFrom, vUv + vec2(float(2 * i - n + 1), float(2 * j - n + 1)) * uFromTexel);
+  fragColor = sum / float(n * n);
 }
 )";
 
@@ -172,8 +177,8 @@ bool VisionPass::init(std::string& error) {
   const std::string look = std::string(kAngles) + kLookFragment;
   bake_ = linkProgram(kVertex, bake.c_str(), error);
   look_ = bake_ ? linkProgram(kVertex, look.c_str(), error) : 0;
-  quarter_ = look_ ? linkProgram(kVertex, kQuarterFragment, error) : 0;
-  if (!quarter_) {
+  shrink_ = look_ ? linkProgram(kVertex, kShrinkFragment, error) : 0;
+  if (!shrink_) {
     release();
     return false;
   }
@@ -185,7 +190,7 @@ bool VisionPass::init(std::string& error) {
 }
 
 void VisionPass::release() {
-  for (unsigned* p : {&bake_, &look_, &quarter_}) {
+  for (unsigned* p : {&bake_, &look_, &shrink_}) {
     if (*p) glDeleteProgram(*p);
     *p = 0;
   }
@@ -194,7 +199,7 @@ void VisionPass::release() {
   if (field_[0]) glDeleteTextures(2, field_.data());
   field_ = {};
   for (EyeTargets& e : eyes_)
-    for (Target* t : {&e.baked, &e.levels[0], &e.levels[1], &e.levels[2]}) {
+    for (Target* t : {&e.baked, &e.levels[0], &e.levels[1]}) {
       if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
       if (t->texture) glDeleteTextures(1, &t->texture);
       *t = {};
@@ -249,14 +254,12 @@ float blurPixels(const EyeVision& v, int height, float fieldOfView) {
   return v.blurSigma * static_cast<float>(height) * 0.5f / glm::degrees(tanHalfHeight(fieldOfView));
 }
 
-// Level k of the pyramid is 4^k times smaller; read bilinearly it smooths by about half its
-// block (sigma 0.5 * 4^k pixels). The blur takes the largest level that smooths less than it.
-int blurLevel(float sigmaPx) {
-  if (sigmaPx < 0.5f) return -1;
-  int k = 0;
-  while (k < 3 && 0.5f * std::pow(4.0f, static_cast<float>(k + 1)) <= 0.7f * sigmaPx)
-    ++k;
-  return k;
+// The blur reads the picture itself, or for wider blurs the picture 4 times smaller, which read
+// bilinearly smooths by about sigma 2 pixels of the picture.
+constexpr float kQuarterSmoothing = 2;
+
+bool blurFromQuarter(float sigmaPx) {
+  return kQuarterSmoothing <= 0.7f * sigmaPx;
 }
 
 bool needsMean(const EyeVision& v) {
@@ -311,13 +314,14 @@ void VisionPass::bake(EyeSide eye, const EyeVision& v, int width, int height, fl
   glActiveTexture(GL_TEXTURE0);
 }
 
-bool VisionPass::shrink(unsigned from, int fromW, int fromH, Target& to) {
-  if (!ensure(to, (fromW + 3) / 4, (fromH + 3) / 4)) return false;
+bool VisionPass::shrink(unsigned from, int fromW, int fromH, int factor, Target& to) {
+  if (!ensure(to, (fromW + factor - 1) / factor, (fromH + factor - 1) / factor)) return false;
   glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
   glViewport(0, 0, to.width, to.height);
   glBindTexture(GL_TEXTURE_2D, from);
-  glUniform2f(glGetUniformLocation(quarter_, "uFromTexel"), 1.0f / static_cast<float>(fromW),
+  glUniform2f(glGetUniformLocation(shrink_, "uFromTexel"), 1.0f / static_cast<float>(fromW),
               1.0f / static_cast<float>(fromH));
+  glUniform1i(glGetUniformLocation(shrink_, "uFactor"), factor);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   return true;
 }
@@ -336,21 +340,16 @@ bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, 
     e.key = std::move(key);
     e.fieldOfView = fieldOfView;
   }
-  // The smaller pictures the blur and the local mean read, only as far as they are needed.
-  const int levels = needsMean(vision) ? 3 : blurLevel(blurPixels(vision, height, fieldOfView));
-  glUseProgram(quarter_);
-  glUniform1i(glGetUniformLocation(quarter_, "uFrom"), 0);
+  // The smaller pictures the blur and the local mean read, only as far as they are needed:
+  // 4 times smaller, then 64 (a block about a tenth of the view high: the local mean).
+  const bool mean = needsMean(vision);
+  const bool quarter = mean || blurFromQuarter(blurPixels(vision, height, fieldOfView));
+  glUseProgram(shrink_);
+  glUniform1i(glGetUniformLocation(shrink_, "uFrom"), 0);
   glActiveTexture(GL_TEXTURE0);
-  unsigned from = source;
-  int fromW = width, fromH = height;
-  bool ok = true;
-  for (int k = 0; k < levels && ok; ++k) {
-    Target& to = e.levels[static_cast<std::size_t>(k)];
-    ok = shrink(from, fromW, fromH, to);
-    from = to.texture;
-    fromW = to.width;
-    fromH = to.height;
-  }
+  bool ok = !quarter || shrink(source, width, height, 4, e.levels[0]);
+  if (ok && mean)
+    ok = shrink(e.levels[0].texture, e.levels[0].width, e.levels[0].height, 16, e.levels[1]);
   glBindVertexArray(0);
   return ok;
 }
@@ -360,11 +359,9 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   const EyeTargets& e = eyes_[static_cast<std::size_t>(eye)];
   const int w = e.baked.width, h = e.baked.height;
   const float sigma = blurPixels(v, h, e.fieldOfView);
-  const int level = blurLevel(sigma);
-  const auto texture = [&](int k) {
-    return k <= 0 ? source : e.levels[static_cast<std::size_t>(k - 1)].texture;
-  };
-  const unsigned units[] = {source, e.baked.texture, texture(level), texture(needsMean(v) ? 3 : 0)};
+  const bool quarter = blurFromQuarter(sigma);
+  const unsigned units[] = {source, e.baked.texture, quarter ? e.levels[0].texture : source,
+                            needsMean(v) ? e.levels[1].texture : source};
   for (int u = 3; u >= 0; --u) {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
     glBindTexture(GL_TEXTURE_2D, units[u]);
@@ -378,10 +375,11 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   setAngles(look_, v, w, h, e.fieldOfView);
   glUniform2fv(at("uK"), 1, glm::value_ptr(lensK));
   glUniform1f(at("uAspect"), static_cast<float>(w) / static_cast<float>(h));
-  // The taps spread what the level's own smoothing leaves of the blur (their variance 0.8 o^2).
-  const float own = level > 0 ? 0.5f * std::pow(4.0f, static_cast<float>(level)) : 0.0f;
-  const float spread = std::sqrt(std::max(sigma * sigma - own * own, 0.0f) / 0.8f);
-  glUniform1i(at("uBlur"), level >= 0 ? 1 : 0);
+  // The taps spread what the smaller picture's own smoothing leaves of the blur (their variance
+  // is o^2 on each axis).
+  const float own = quarter ? kQuarterSmoothing : 0.0f;
+  const float spread = std::sqrt(std::max(sigma * sigma - own * own, 0.0f));
+  glUniform1i(at("uBlur"), sigma >= 0.5f ? 1 : 0);
   glUniform2f(at("uBlurOffset"), spread / static_cast<float>(w), spread / static_cast<float>(h));
   glUniform1f(at("uContrast"), v.contrast);
   glUniform1f(at("uHaze"), v.haze);

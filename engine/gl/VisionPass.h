@@ -42,15 +42,15 @@ class VisionPass {
     Target baked;            // fixed to the eye: light let through, displacement
     std::vector<float> key;  // what `baked` was drawn from
     float fieldOfView = 60;
-    std::array<Target, 3> levels;  // the picture 4, 16 and 64 times smaller
+    std::array<Target, 2> levels;  // the picture 4 and 64 times smaller
   };
   static void setClampedLinear(unsigned texture);
   bool ensure(Target& t, int width, int height);
   void setAngles(unsigned program, const EyeVision& v, int width, int height, float fieldOfView);
   void bake(EyeSide eye, const EyeVision& v, int width, int height, float fieldOfView);
-  bool shrink(unsigned from, int fromW, int fromH, Target& to);
+  bool shrink(unsigned from, int fromW, int fromH, int factor, Target& to);
 
-  unsigned bake_ = 0, look_ = 0, quarter_ = 0, vao_ = 0;
+  unsigned bake_ = 0, look_ = 0, shrink_ = 0, vao_ = 0;
   std::array<unsigned, 2> field_{};
   std::array<EyeTargets, 2> eyes_{};
 };

@@ -93,6 +93,16 @@ std::optional<VisionFrame> visionFrame(const Scene& scene, const VisionProfiles*
   return frame;
 }
 
+std::vector<std::string> seenProfileNames(const Scene& scene, const VisionProfiles* profiles) {
+  std::vector<std::string> names;
+  for (const VisionEffect* v : scene.findComponents<VisionEffect>()) {
+    const VisionProfile* p = v->enabled() && profiles ? profiles->find(v->disorder) : nullptr;
+    if (p && std::find(names.begin(), names.end(), p->name) == names.end())
+      names.push_back(p->name);
+  }
+  return names;
+}
+
 std::vector<float> fieldMap(const EyeVision& vision, EyeSide eye) {
   // A smooth local mean of the points (Gaussian weights) plus Gaussian radial basis functions
   // through what it misses: exact at every point, round where a square grid would show its rows,

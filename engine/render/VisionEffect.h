@@ -73,6 +73,10 @@ struct VisionFrame {
 std::optional<VisionFrame> visionFrame(const Scene& scene, const VisionProfiles* profiles,
                                        std::vector<std::string>& problems);
 
+// The names of the profiles the scene's active effects draw, each once, in scene order; empty
+// when none is active. This is the vision a participant had, as the research log names it.
+std::vector<std::string> seenProfileNames(const Scene& scene, const VisionProfiles* profiles);
+
 // One profile's eye with the chosen aspects (the patches placed by the seed).
 void addProfile(EyeVision& into, const VisionProfile& profile, EyeSide eye, unsigned aspects);
 

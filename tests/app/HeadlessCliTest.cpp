@@ -83,6 +83,7 @@ TEST(HeadlessCli, BadArgumentsExitWithTwo) {
   TempDir dir;
   const std::string script = dir.file("script.json");
   std::ofstream(script) << R"({"steps": [{"wait": 0.1}]})";
+  std::ofstream(dir.file("bad.json")) << R"({"name": "x", "disorder": "macular", "left": {}})";
   using Args = std::vector<std::string>;
   const struct {
     Args args;
@@ -95,6 +96,10 @@ TEST(HeadlessCli, BadArgumentsExitWithTwo) {
       {{"--bogus"}, "unknown argument"},
       {{"--headless", "--script", script, "--http-timeout", "0"}, "--http-timeout"},
       {{"--headless", "--script", script, "--http-timeout", "soon"}, "not \"soon\""},
+      {{"--headless", "--script", script, "--vision-grade", "worst"},
+       "vision-grade must be mild, moderate or severe, not \"worst\""},
+      {{"--headless", "--script", script, "--vision-profile", dir.file("bad.json")},
+       dir.file("bad.json") + ": left.field is missing"},
   };
   for (const auto& k : cases) {
     Args args = k.args;
@@ -105,9 +110,16 @@ TEST(HeadlessCli, BadArgumentsExitWithTwo) {
     EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
   }
+  // The study setting from the environment, as from the command line.
+  auto fromEnv = runProcess({EVACVR_BINARY, "--headless", "--script", script},
+                            {"EVACVR_VISION_PROFILE=" + dir.file("bad.json")});
+  EXPECT_EQ(fromEnv.exitCode, 2);
+  EXPECT_EQ(fromEnv.err, "evacvr: " + dir.file("bad.json") + ": left.field is missing\n");
   auto help = runProcess({EVACVR_BINARY, "--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("--record-out FILE"), std::string::npos);
+  for (const char* control : {"F11", "F12", "Space", "1-4", "viewer.json", "outbox"})
+    EXPECT_NE(help.out.find(control), std::string::npos) << control;
 }
 
 }  // namespace

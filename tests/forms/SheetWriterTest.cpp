@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "app/AppSetup.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "tests/forms/Exchange.h"
 #include "tests/net/LoopbackServer.h"
 
@@ -132,6 +134,36 @@ TEST_F(SheetWriter, FailuresLogTheErrorAndAreNotRetried) {
     }
   }
   EXPECT_EQ(server.received().size(), 1u);  // the 404 once; nothing again
+}
+
+// The small control in tests/fixtures/forms: a button whose action passes a name and a score.
+TEST_F(SheetWriter, ASceneButtonSendsTheNameAndScoreItsActionNames) {
+  evacvr::AppPaths paths = evacvr::defaultPaths();
+  paths.scenesDir = EVACVR_TEST_FIXTURES "/forms";
+  std::string error;
+  ASSERT_TRUE(evacvr::setUpApp(world.app, paths, error)) << error;
+  world.app.settings.set("webapp-url", server.url("/exec"));
+  ASSERT_TRUE(world.app.scenes().loadNow(0, &error)) << error;
+  world.scene().find("Send Score")->getComponent<engine::Button>()->click();
+  ASSERT_TRUE(evacvr::test::framesUntilIdle(world));
+
+  const auto got = server.received();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].body, "payload=%7B%22name%22%3A%22Two+Words%22%2C%22score%22%3A7%7D");
+  EXPECT_TRUE(world.logged("Success: row 12 written"));
+}
+
+TEST(SheetWriterScene, AnArgumentOfTheWrongKindFailsTheLoadInOneLine) {
+  World world;
+  evacvr::AppPaths paths = evacvr::defaultPaths();
+  paths.scenesDir = EVACVR_TEST_FIXTURES "/forms/bad";
+  std::string error;
+  ASSERT_TRUE(evacvr::setUpApp(world.app, paths, error)) << error;
+  int count = 0;
+  EXPECT_EQ(evacvr::checkScenes(world.app, count),
+            "scene 0: " + paths.scenesDir +
+                "/sheet-control.json: node \"Send Score\": component Button: field \"onClick\": "
+                "argument 2 of \"SendData\": expected whole number, not a text in quotes");
 }
 
 }  // namespace

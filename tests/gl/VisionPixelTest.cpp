@@ -1,5 +1,7 @@
 // Vision effects on rendered stereo frames: where each eye's effect lands, what the field's dB
 // values do to the pixels, and what the bundled profiles leave of the view.
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/gl/GlContext.h"
 #include "engine/gl/Renderer.h"
+#include "engine/gl/VisionPass.h"
 #include "engine/io/VisionProfileFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
@@ -197,6 +200,64 @@ TEST(VisionPixels, SevereGlaucomaKeepsTheCentreAndDarkensTheOuterField) {
     ASSERT_GT(outer, 1000);
     EXPECT_GT(static_cast<float>(dark) / outer, 0.95f);
   }
+}
+
+// The web build draws through OpenGL ES 3.0 (WebGL 2): the pass compiles there, and what it
+// draws of an even grey picture is the same as here.
+TEST(VisionPixels, ThePassCompilesAndDrawsUnderOpenGlEs3) {
+  engine::gl::GlContext desktop;  // brings the video system up
+  std::string error;
+  ASSERT_TRUE(desktop.create(error)) << error;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_Window* window = SDL_CreateWindow("es", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_GLContext es = window ? SDL_GL_CreateContext(window) : nullptr;
+  engine::gl::requestGlAttributes();
+  ASSERT_TRUE(es) << SDL_GetError();
+  const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  EXPECT_EQ(version.rfind("OpenGL ES 3.", 0), 0u) << version;
+
+  constexpr int kSide = 64;
+  engine::EyeVision v;
+  v.scotoma = {8, 2, 0.5f};
+  v.blurSigma = 0.5f;
+  v.contrast = 0.5f;
+  v.haze = 0.2f;
+  v.patches = {{{15, 15}, 3, 1}};
+  v.distortion = {0.5f, 10, 3};
+  v.field[0] = 0;
+  std::vector<std::uint8_t> grey(kSide * kSide * 4, 160), seen(kSide * kSide * 4);
+  unsigned textures[2], fbo = 0;
+  glGenTextures(2, textures);
+  for (unsigned t : textures) {
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 grey.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  glGenFramebuffers(1, &fbo);
+  {
+    engine::gl::VisionPass pass;
+    ASSERT_TRUE(pass.init(error)) << error;
+    ASSERT_TRUE(pass.prepare(EyeSide::Left, v, textures[0], kSide, kSide, kFov));
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
+    glViewport(0, 0, kSide, kSide);
+    pass.drawThroughLenses(EyeSide::Left, v, textures[0], {0, 0});
+    glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, seen.data());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    pass.release();
+  }
+  auto at = [&](int x, int y) { return seen[static_cast<std::size_t>((y * kSide + x) * 4)]; };
+  EXPECT_EQ(at(kSide / 2, kSide / 2), 0) << "the scotoma's core";
+  // Outside every loss the even grey stays grey, hazed a little: 160 + 0.2 * (0.6 * 95).
+  EXPECT_NEAR(at(kSide / 2 - 20, kSide / 2 + 2), 171, 3);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteTextures(2, textures);
+  SDL_GL_DeleteContext(es);
+  SDL_DestroyWindow(window);
+  desktop.makeCurrent();
 }
 
 }  // namespace

@@ -256,16 +256,23 @@ TEST(VisionEffects, ActiveEffectsCombineAndThePatchesRepeatButDifferByEye) {
   EXPECT_NE(first->eyes[1].patches[0].centre, left.patches[0].centre)
       << "not the same in both eyes";
 
+  EXPECT_EQ(engine::seenProfileNames(f.w.scene(), &f.profiles),
+            std::vector<std::string>{"diabetic-moderate"})
+      << "two objects of one disorder: one profile";
+
   blur.node().setActive(false);
   EXPECT_EQ(f.seen(problems)->eyes[0].blurSigma, 0.0f);
   spots.setEnabled(false);
   EXPECT_FALSE(f.seen(problems)) << "no active effect: the view is left alone";
+  EXPECT_TRUE(engine::seenProfileNames(f.w.scene(), &f.profiles).empty());
 
   // Two disorders at once: the worse of each measure.
   spots.setEnabled(true);
   f.effect("macular", {});
   const auto both = f.seen(problems);
   ASSERT_TRUE(both);
+  EXPECT_EQ(engine::seenProfileNames(f.w.scene(), &f.profiles),
+            (std::vector<std::string>{"diabetic-moderate", "macular-moderate"}));
   EXPECT_GT(both->eyes[0].scotoma.radius, 0.0f);
   const auto& macular = f.profiles.byDisorder["macular"].eyes[0];
   const auto& diabetic = f.profiles.byDisorder["diabetic"].eyes[0];

@@ -18,9 +18,16 @@ class Recorder : public Component {
   std::vector<std::string> calls;
   void Ping() { calls.push_back("Ping " + panelState()); }
   void Pong() { calls.push_back("Pong " + panelState()); }
+  void Note(std::string text, int whole, float number, bool flag) {
+    calls.push_back("Note [" + text + "] " + std::to_string(whole) + " " + std::to_string(number) +
+                    (flag ? " true" : " false"));
+  }
+  void Count(const std::string& text) { calls.push_back("Count " + text); }
   static void describe(TypeBuilder<Recorder>& b) {
     b.operation("Ping", &Recorder::Ping);
     b.operation("Pong", &Recorder::Pong);
+    b.operation("Note", &Recorder::Note);
+    b.operation("Count", &Recorder::Count);
   }
 
  private:
@@ -110,6 +117,60 @@ TEST(Button, ValidateActionNamesWhatDoesNotResolve) {
       EXPECT_EQ(error.value_or("<none>"), c.error) << c.entry;
     else
       EXPECT_FALSE(error.has_value()) << c.entry << ": " << *error;
+  }
+}
+
+TEST(Button, CallsPassLiteralArgumentsOfTheParametersKinds) {
+  Menu m;
+  // A path word named like the type does not end the path early.
+  Node& odd = m.w.node("Recorder Count", &m.w.node("Odd"));
+  odd.addComponent<Recorder>();
+  Button& b = m.w.node("Start").addComponent<Button>();
+  b.onClickActions = {R"(call Menu/Main Menu Recorder Note "Two  \"Words\" \\" -7 2.5 true)",
+                      R"(call Menu/Main Menu   Recorder   Note "" 0 -1 false)",
+                      R"(call Odd/Recorder Count Recorder Count "x")"};
+  b.click();
+  EXPECT_TRUE(m.w.logEntries().empty()) << m.w.logEntries().front().text;
+  EXPECT_EQ(m.recorder->calls,
+            (std::vector<std::string>{R"(Note [Two  "Words" \] -7 2.500000 true)",
+                                      "Note [] 0 -1.000000 false"}));
+  EXPECT_EQ(odd.getComponent<Recorder>()->calls, (std::vector<std::string>{"Count x"}));
+}
+
+TEST(Button, CallArgumentsAreCheckedAgainstTheParameters) {
+  Menu m;
+  const std::pair<const char*, const char*> cases[] = {
+      {R"(call Menu/Main Menu Recorder Note "a" 1 2 false)", nullptr},
+      {R"(call Menu/Main Menu Recorder Note "a" 1 2)",
+       "\"Note\" takes 4 arguments (text, whole number, number, true or false), not 3"},
+      {"call Menu/Main Menu Recorder Ping 1", "\"Ping\" takes no arguments, not 1"},
+      {R"(call Menu/Main Menu Recorder Count "a" "b")", "\"Count\" takes 1 argument (text), not 2"},
+      {R"(call Menu/Main Menu Recorder Note a 1 2 false)",
+       "argument 1 of \"Note\": expected text in double quotes, not a"},
+      {R"(call Menu/Main Menu Recorder Note "a" 1.5 2 false)",
+       "argument 2 of \"Note\": expected whole number, not 1.5"},
+      {R"(call Menu/Main Menu Recorder Note "a" 2147483648 2 false)",
+       "argument 2 of \"Note\": expected whole number, not 2147483648"},
+      {R"(call Menu/Main Menu Recorder Note "a" "1" 2 false)",
+       "argument 2 of \"Note\": expected whole number, not a text in quotes"},
+      {R"(call Menu/Main Menu Recorder Note "a" 1 inf false)",
+       "argument 3 of \"Note\": expected number, not inf"},
+      {R"(call Menu/Main Menu Recorder Note "a" 1 2 yes)",
+       "argument 4 of \"Note\": expected true or false, not yes"},
+      {R"(call Menu/Main Menu Recorder Bang "a")", "\"Recorder\" has no operation \"Bang\""},
+      {R"(call Menu/Main Menu Recorder Count "a)", "a text argument has no closing quote"},
+      {R"(call Menu/Main Menu Recorder Count "a"b)", "a space must follow a text argument"},
+      {R"(call Menu/Main Menu Recorder Count "a\n")",
+       "a text argument may escape only \\\" and \\\\"},
+      {R"(call Menu/Main Menu "Recorder" Count)",
+       "\"call\" needs a node path, a component type and an operation"},
+  };
+  for (const auto& [entry, error] : cases) {
+    auto got = Button::validateAction(m.w.scene(), entry);
+    if (error)
+      EXPECT_EQ(got.value_or("<none>"), error) << entry;
+    else
+      EXPECT_FALSE(got.has_value()) << entry << ": " << *got;
   }
 }
 
