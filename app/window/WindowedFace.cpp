@@ -128,13 +128,18 @@ bool Face::open(std::string& error) {
   engine::gl::requestGlAttributes();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  // Smooth edges when the display offers them; a plain window otherwise.
+  // Smooth edges when the display offers them and they are cheap; a plain window otherwise
+  // (software GL pays more for them than for the rest of the frame).
   for (int samples : {4, 0}) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
     window_ = SDL_CreateWindow("evacvr", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(opt_.width, 160), std::max(opt_.height, 120), flags);
     if (window_) context_ = SDL_GL_CreateContext(window_);
+    if (context_ && samples > 0 && engine::gl::preferredSamples() == 1) {
+      SDL_GL_DeleteContext(context_);
+      context_ = nullptr;
+    }
     if (context_) break;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;

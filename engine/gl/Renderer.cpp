@@ -13,6 +13,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/gl/Font.h"
+#include "engine/gl/GlContext.h"
 #include "engine/gl/LightPicker.h"
 #include "engine/gl/MeshData.h"
 #include "engine/gl/Shaders.h"
@@ -233,6 +234,7 @@ struct Renderer::Impl {
   Material defaultMaterial;
   std::vector<UiSource> uiSources;
   std::array<OffscreenTarget, 2> eyes;
+  int eyeSamples = 4;
   std::set<std::string> warned;
   RenderStats counts;
   // Lights the bound material is shaded with (0 when unlit), and their sum over lit draws.
@@ -621,7 +623,7 @@ struct Renderer::Impl {
       if (t.width() != eyeW || t.height() != h) {
         std::string error;
         t.release();
-        if (!t.create(eyeW, h, error)) {
+        if (!t.create(eyeW, h, error, eyeSamples)) {
           warnOnce(error);
           return;
         }
@@ -648,6 +650,10 @@ struct Renderer::Impl {
     glUniform1i(distort.at("uTex"), 0);
     glUniform2f(distort.at("uK"), sv.k1, sv.k2);
     glUniform1f(distort.at("uAspect"), static_cast<float>(eyeW) / std::max(h, 1));
+    // Single-sampled eyes have hard edges: the lens pass softens them by a fraction of a texel.
+    const float smooth = eyeSamples > 1 ? 0.0f : 0.35f;
+    glUniform2f(distort.at("uSmooth"), smooth / static_cast<float>(eyeW),
+                smooth / static_cast<float>(std::max(h, 1)));
     glActiveTexture(GL_TEXTURE0);
     for (int i = 0; i < 2; ++i) {
       glViewport(i * eyeW, 0, eyeW, h);
@@ -749,6 +755,7 @@ bool Renderer::init(std::string& error) {
                         reinterpret_cast<void*>(2 * sizeof(float)));
   glBindVertexArray(0);
   if (!m.font.load(kDefaultFontPath, error)) return false;
+  m.eyeSamples = preferredSamples();
   m.dot = makeRingTexture(64, 0);
   m.ring = makeRingTexture(64, 0.6f);
   m.gear = makeGearTexture(96);
