@@ -65,6 +65,23 @@ TEST(SceneMixer, AClipReadForItsLengthOnlyAddsNothing) {
     ASSERT_FLOAT_EQ(v, 0.5f);
 }
 
+TEST(SceneMixer, AClipReadLaterSoundsFromItsFirstPlay) {
+  MixFixture f;
+  evacvr::test::TempDir dir;
+  using namespace evacvr::test;
+  const std::string path = dir.write(
+      "x.wav", riff({chunk("fmt ", fmtBody(1, 1, 8000, 16)), chunk("data", pcm16({8192, 8192}))}));
+  AudioClip clip;
+  std::string error;
+  ASSERT_TRUE(clip.loadWavLater(path, error)) << error;
+  AudioSource& s = f.source(clip, 1.0f);
+  EXPECT_TRUE(clip.samples.empty());
+  s.play();
+  std::vector<float> out(2, 9.0f);
+  f.mixer.mix(out.data(), 2, 1, 8000);
+  EXPECT_EQ(out, (std::vector<float>{0.25f, 0.25f}));
+}
+
 TEST(SceneMixer, MixesFromThePlayheadWithoutMovingIt) {
   MixFixture f;
   AudioClip ramp = AudioClip::makeSilent(1.0, 4);  // four frames: 0, 0.25, 0.5, 0.75
