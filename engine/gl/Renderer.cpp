@@ -16,6 +16,7 @@
 #include "engine/gl/GlContext.h"
 #include "engine/gl/LightPicker.h"
 #include "engine/gl/MeshData.h"
+#include "engine/gl/MipChain.h"
 #include "engine/gl/Shaders.h"
 #include "engine/gl/ViewerOverlay.h"
 #include "engine/render/Camera.h"
@@ -260,7 +261,12 @@ struct Renderer::Impl {
                  hasPixels && !target ? t.pixels.data() : nullptr);
     // Mipmaps keep small text and distant pictures from shimmering.
     const bool mipmapped = hasPixels && !target;
-    if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmapped) {
+      const std::vector<MipLevel> levels = mipChain(t.pixels.data(), w, h);
+      for (std::size_t i = 0; i < levels.size(); ++i)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, levels[i].width,
+                     levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
