@@ -682,6 +682,13 @@ struct Renderer::Impl {
   }
 
   void drawViewerOverlay(int w, int h, int eyeW, const StereoView& sv) {
+    // Painted on first use: flat scenes, where the window starts, never show them.
+    if (dot.width == 0) {
+      dot = makeRingTexture(64, 0);
+      ring = makeRingTexture(64, 0.6f);
+      gear = makeGearTexture(96);
+      close = makeCloseTexture(96);
+    }
     const glm::mat4 proj = glm::ortho(0.0f, float(w), 0.0f, float(h));
     beginUi(false);
     if (sv.reticle) {
@@ -762,10 +769,6 @@ bool Renderer::init(std::string& error) {
   glBindVertexArray(0);
   if (!m.font.load(kDefaultFontPath, error)) return false;
   m.eyeSamples = preferredSamples();
-  m.dot = makeRingTexture(64, 0);
-  m.ring = makeRingTexture(64, 0.6f);
-  m.gear = makeGearTexture(96);
-  m.close = makeCloseTexture(96);
   m.white.resize(1, 1);
   std::fill(m.white.pixels.begin(), m.white.pixels.end(), 255);
   m.ready = true;
