@@ -11,7 +11,6 @@
 #include "engine/core/PrintableText.h"
 #include "engine/core/SceneManager.h"
 #include "engine/io/AssetCatalogue.h"
-#include "engine/io/JsonDocuments.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/net/HttpClient.h"
 #include "engine/ui/SceneAction.h"
@@ -34,19 +33,6 @@ engine::SceneFileOptions fileOptions(const SceneTable& table) {
   opt.validateAction = engine::SceneAction::validate;
   return opt;
 }
-
-// The table's scenes, scene 0 first, then every file of the prefab folder. Prefab references may
-// name any file inside the scene folder, but ours all live in prefabs/; one elsewhere is simply
-// parsed when a scene first reads it, and parsing a prefab that no scene uses costs a spare core.
-std::vector<std::string> filesToParseAhead(const SceneTable& table) {
-  std::vector<std::string> files = table.files;
-  const std::string prefabs = table.baseDir + "/prefabs";
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(prefabs, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().extension() == ".json" && it->is_regular_file(ec))
-      files.push_back(prefabs + "/" + it->path().filename().string());
-  return files;
-}
 }  // namespace
 
 bool applyHttpTimeout(engine::App& app, std::string& error) {
@@ -64,26 +50,28 @@ bool applyHttpTimeout(engine::App& app, std::string& error) {
 
 AppPaths defaultPaths() {
   return {EVACVR_SOURCE_DIR "/scenes", EVACVR_CLIPS_DIR, EVACVR_SOURCE_DIR "/content/pictures",
-          EVACVR_SOURCE_DIR "/content/labels.json"};
+          EVACVR_SOURCE_DIR "/content/labels.json", EVACVR_SOURCE_DIR "/content/vision"};
 }
 
 void declareSettings(engine::Settings& s) {
   s.declare("form-url", "EVACVR_FORM_URL",
             "https://forms.example.org/forms/d/e/evacvr/formResponse");
   s.declare("webapp-url", "EVACVR_WEBAPP_URL", "https://webapp.example.org/exec");
+  // The collector's research-log address; none means no research log is kept or sent.
+  s.declare("research-url", "EVACVR_RESEARCH_URL", "");
   s.declare("probe-url", "EVACVR_PROBE_URL", "https://www.example.org/");
   s.declare("website-url", "EVACVR_WEBSITE_URL", "https://www.example.org/evacvr");
+  s.declare("vision-grade", "EVACVR_VISION_GRADE", "moderate");
+  s.declare("vision-profile", "EVACVR_VISION_PROFILE", "");
   s.declare("http-timeout", "EVACVR_HTTP_TIMEOUT", "30");
 }
 
 bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {
-  // The table first, so that the scene files parse while the rest is set up; a bad table is still
-  // reported only after the catalogue and the wordings loaded.
+  // A bad table is reported only after the catalogue and the wordings loaded.
   auto& table = app.state<SceneTable>();
   table.baseDir = paths.scenesDir;
   std::string tableError;
-  if (engine::readBuildTable(paths.scenesDir + "/build.json", table.files, tableError))
-    app.state<engine::JsonDocuments>().prefetch(filesToParseAhead(table));
+  engine::readBuildTable(paths.scenesDir + "/build.json", table.files, tableError);
 
   declareSettings(app.settings);
   app.state<ParticipantRecord>();

@@ -13,6 +13,7 @@ struct AppPaths {
   std::string clipsDir;     // generated (and recorded) clips
   std::string texturesDir;  // pictures referenced by id
   std::string labelsFile;   // label wordings in five languages
+  std::string visionDir;    // the bundled vision profiles
   // Faces without a sound device read clips for their length only.
   bool clipLengthsOnly = false;
   // Faces that never draw read pictures for their size only.

@@ -48,11 +48,10 @@ Options parseOptions(int argc, char** argv) {
   o.commandLine.assign(argv, argv + argc);
   std::vector<std::string> args(argv + 1, argv + argc);
   static const std::map<std::string, std::string> kSettingFlags = {
-      {"--form-url", "form-url"},
-      {"--webapp-url", "webapp-url"},
-      {"--probe-url", "probe-url"},
-      {"--website-url", "website-url"},
-      {"--http-timeout", "http-timeout"}};
+      {"--form-url", "form-url"},         {"--webapp-url", "webapp-url"},
+      {"--probe-url", "probe-url"},       {"--website-url", "website-url"},
+      {"--vision-grade", "vision-grade"}, {"--vision-profile", "vision-profile"},
+      {"--http-timeout", "http-timeout"}, {"--research-url", "research-url"}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> std::string {
@@ -77,9 +76,21 @@ Options parseOptions(int argc, char** argv) {
       o.logJsonl = value();
     else if (a == "--record-out")
       o.recordOut = value();
+    else if (a == "--audio-out")
+      o.audioOut = value();
+    else if (a == "--mute-voice")
+      o.muteVoice = true;
     else if (a == "--screenshot")
       o.screenshot = value();
-    else if (a == "--dt")
+    else if (a == "--research-log")
+      o.researchLog = value();
+    else if (a == "--outbox") {
+      o.outbox = value();
+      if (*o.outbox == "export")
+        o.outboxDir = value();
+      else if (*o.outbox != "list" && *o.outbox != "send")
+        throw OptionError{"--outbox wants list, send or export DIR, not \"" + *o.outbox + "\""};
+    } else if (a == "--dt")
       o.dt = parseFrameTime(value());
     else if (a == "--max-seconds")
       o.maxSeconds = parseNumber(a, value(), true);
@@ -101,13 +112,18 @@ Options parseOptions(int argc, char** argv) {
       throw OptionError{"unknown argument \"" + a + "\" (see --help)"};
   }
   if (o.headless && !o.script) throw OptionError{"--headless needs --script FILE"};
+  if ((o.audioOut || o.muteVoice) && !o.headless)
+    throw OptionError{"--audio-out and --mute-voice go with --headless"};
+  if (o.muteVoice && !o.audioOut) throw OptionError{"--mute-voice needs --audio-out FILE"};
   if (o.screenshot && (!o.scene || !o.at))
     throw OptionError{"--screenshot needs --scene N and --at S"};
   if (o.frames < 1) throw OptionError{"--frames needs at least 1"};
   if (o.headless + o.checkScenes + static_cast<bool>(o.screenshot) +
-          static_cast<bool>(o.frameBench) >
+          static_cast<bool>(o.frameBench) + static_cast<bool>(o.outbox) >
       1)
-    throw OptionError{"choose one of --headless, --check-scenes, --screenshot, --frame-bench"};
+    throw OptionError{
+        "choose one of --headless, --check-scenes, --screenshot, --frame-bench, --outbox"};
+  if (o.researchLog && !o.headless) throw OptionError{"--research-log goes with --headless"};
   return o;
 }
 

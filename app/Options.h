@@ -10,7 +10,10 @@ namespace evacvr {
 
 struct Options {
   bool help = false, headless = false, checkScenes = false, fullscreen = false, stats = false;
-  std::optional<std::string> script, scenes, logJsonl, recordOut, screenshot;
+  bool muteVoice = false;
+  std::optional<std::string> script, scenes, logJsonl, recordOut, screenshot, audioOut, researchLog;
+  // --outbox list | send | export DIR
+  std::optional<std::string> outbox, outboxDir;
   std::optional<double> dt, maxSeconds, at;
   std::optional<unsigned> seed;
   std::optional<int> scene;

@@ -151,6 +151,10 @@ Step parseStep(const json& s) {
                     text(c.value("component", json()), "call component"),
                     text(c.value("operation", json()), "call operation")};
   }
+  if (s.contains("activate"))
+    return only({"activate"}), Step{ActivateStep{text(s["activate"], "activate"), true}};
+  if (s.contains("deactivate"))
+    return only({"deactivate"}), Step{ActivateStep{text(s["deactivate"], "deactivate"), false}};
   if (s.contains("viewer")) return only({"viewer"}), parseViewer(s["viewer"]);
   if (s.contains("press")) return only({"press"}), parsePress(s["press"]);
   throw Bad{"unknown step \"" + kind + "\""};
@@ -227,6 +231,9 @@ std::string describe(const Step& step, std::size_t n) {
     std::string operator()(const TypeStep& s) const { return "type into " + s.path; }
     std::string operator()(const CallStep& s) const {
       return "call " + s.node + " " + s.component + "." + s.operation;
+    }
+    std::string operator()(const ActivateStep& s) const {
+      return (s.active ? "activate " : "deactivate ") + s.path;
     }
     std::string operator()(const ViewerStep&) const { return "viewer"; }
     std::string operator()(const PressStep& s) const {

@@ -175,6 +175,10 @@ void ScriptRunner::perform(const CallStep& s) {
   throw Stop{{1, stepName_ + ": node " + n.path() + " has no " + s.component}};
 }
 
+void ScriptRunner::perform(const ActivateStep& s) {
+  resolve(s.path, s.active ? "activate" : "deactivate").setActive(s.active);
+}
+
 void ScriptRunner::perform(const ClickStep&) {
   // Counted in the next frame, as a touch between frames would be.
   app_.get<engine::GazeInput>().reportTouch();

@@ -63,6 +63,7 @@ class ScriptRunner {
   void perform(const HoverStep& s);
   void perform(const TypeStep& s);
   void perform(const CallStep& s);
+  void perform(const ActivateStep& s);
   void perform(const ViewerStep& s);
   void perform(const PressStep& s);
   // Moves the pointer onto `target` (UI: the screen pointer; else the gaze) and touches it.

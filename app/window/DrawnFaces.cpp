@@ -20,7 +20,8 @@ int runScreenshot(const Options& o) {
   engine::App app;
   app.log.addSink(std::make_unique<engine::ConsoleSink>());
   std::string error;
-  if (!prepareFace(app, o, error, {.drawing = true})) return failFace(2, error);
+  if (!prepareFace(app, o, error, {.drawing = true, .outbox = o.script.has_value()}))
+    return failFace(2, error);
   app.random.seed(o.seed ? *o.seed : 1);
   engine::gl::installCanvasUi(app);
   auto& screen = app.state<engine::Screen>();
@@ -49,7 +50,8 @@ int runWindow(const Options& o) {
   engine::App app;
   app.log.addSink(std::make_unique<engine::ConsoleSink>());
   std::string error;
-  if (!prepareFace(app, o, error, {.sound = true, .drawing = true})) return failFace(2, error);
+  if (!prepareFace(app, o, error, {.sound = true, .drawing = true, .outbox = true}))
+    return failFace(2, error);
   app.random.seed(o.seed ? *o.seed : engine::seedFromClock());
   if (!app.scenes().loadNow(0, &error)) return failFace(2, "scene 0 did not load: " + error);
   WindowedOptions w;

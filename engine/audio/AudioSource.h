@@ -21,6 +21,8 @@ class AudioSource : public Component {
   bool loop = false;
   float volume = 1.0f;       // 0..1, used by the mixer
   bool playOnAwake = false;  // play when the component is first created
+  bool voice = false;        // a spoken line: while one plays, the sources below duck
+  float duckUnderVoice = 0;  // dB this source drops by while a voice line plays (0: none)
 
   ~AudioSource() override;
   static void describe(TypeBuilder<AudioSource>& b);

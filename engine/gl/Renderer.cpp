@@ -17,12 +17,15 @@
 #include "engine/gl/LightPicker.h"
 #include "engine/gl/MeshData.h"
 #include "engine/gl/MipChain.h"
+#include "engine/gl/ShaderProgram.h"
 #include "engine/gl/Shaders.h"
 #include "engine/gl/ViewerOverlay.h"
+#include "engine/gl/VisionPass.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/VisionEffect.h"
 
 namespace engine::gl {
 
@@ -109,54 +112,9 @@ bool transparentMaterial(const Material* m) {
   return m && m->shading == Shading::Transparent;
 }
 
-std::string glslHeader() {
-  const auto* v = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
-  const bool es = v && std::string(v).find("ES") != std::string::npos;
-  return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-            : "#version 330 core\n";
-}
-
-GLuint compile(GLenum kind, const std::string& source, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader did not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 bool link(Program& p, const char* vertex, const char* fragment, std::string& error) {
-  const std::string header = glslHeader();
-  GLuint vs = compile(GL_VERTEX_SHADER, header + vertex, error);
-  if (!vs) return false;
-  GLuint fs = compile(GL_FRAGMENT_SHADER, header + fragment, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
-  p.id = glCreateProgram();
-  glAttachShader(p.id, vs);
-  glAttachShader(p.id, fs);
-  glLinkProgram(p.id);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-    error = std::string("shaders did not link: ") + log;
-    return false;
-  }
-  return true;
+  p.id = linkProgram(vertex, fragment, error);
+  return p.id != 0;
 }
 
 GpuMesh upload(const MeshData& data) {
@@ -232,10 +190,13 @@ struct Renderer::Impl {
   std::unordered_map<const Texture*, GpuTexture> textures;
   Font font;
   Texture dot, ring, gear, close, white;
+  Texture arc;  // the dwell fill, painted again only when its step changes
+  int arcStep = -1;
   Material defaultMaterial;
   std::vector<UiSource> uiSources;
   std::array<OffscreenTarget, 2> eyes;
   int eyeSamples = 4;
+  VisionPass vision;
   std::set<std::string> warned;
   RenderStats counts;
   // Lights the bound material is shaded with (0 when unlit), and their sum over lit draws.
@@ -621,9 +582,20 @@ struct Renderer::Impl {
     }
   }
 
+  // What the participant's eyes see through the scene's active vision effects; none without.
+  std::optional<VisionFrame> visionOf(const Scene& scene) {
+    std::vector<std::string> problems;
+    auto frame = visionFrame(scene, app.find<VisionProfiles>(), problems);
+    for (const std::string& p : problems)
+      warnOnce(p);
+    return frame;
+  }
+
   void drawStereo(Scene* scene, const FrameData& f, const Camera* head, int w, int h, GLuint target,
                   const StereoView& sv) {
     const int eyeW = std::max(w / 2, 1);
+    const std::optional<VisionFrame> seen = scene && head ? visionOf(*scene) : std::nullopt;
+    std::array<GLuint, 2> shown{};
     for (int i = 0; i < 2; ++i) {
       OffscreenTarget& t = eyes[static_cast<std::size_t>(i)];
       if (t.width() != eyeW || t.height() != h) {
@@ -645,6 +617,12 @@ struct Renderer::Impl {
         drawView(scene, f, nullptr, eyeW, h, true);
       }
       t.resolve();
+      shown[static_cast<std::size_t>(i)] = t.texture();
+      // The eye's picture is finished: the disorder is seen before the lenses bend it.
+      if (seen)
+        shown[static_cast<std::size_t>(i)] =
+            vision.apply(static_cast<EyeSide>(i), seen->eyes[static_cast<std::size_t>(i)], t.texture(),
+                         {0, 0, 1, 1}, eyeW, h, sv.fieldOfView);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, w, h);
@@ -665,7 +643,7 @@ struct Renderer::Impl {
       glViewport(i * eyeW, 0, eyeW, h);
       const glm::mat4 mvp = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f);
       glUniformMatrix4fv(distort.at("uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
-      glBindTexture(GL_TEXTURE_2D, eyes[static_cast<std::size_t>(i)].texture());
+      glBindTexture(GL_TEXTURE_2D, shown[static_cast<std::size_t>(i)]);
       std::vector<float> v{0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0, 1};
       drawUiTriangles(v);
     }
@@ -685,7 +663,7 @@ struct Renderer::Impl {
     // Painted on first use: flat scenes, where the window starts, never show them.
     if (dot.width == 0) {
       dot = makeRingTexture(64, 0);
-      ring = makeRingTexture(64, 0.6f);
+      ring = makeRingTexture(64, kRingInner);
       gear = makeGearTexture(96);
       close = makeCloseTexture(96);
     }
@@ -693,10 +671,23 @@ struct Renderer::Impl {
     beginUi(false);
     if (sv.reticle) {
       const float s = reticleSize(h, sv.reticleGrow);
-      const Texture& pic = sv.reticleGrow > 0 ? ring : dot;
+      const bool open = sv.reticleGrow > 0;
+      const int step = static_cast<int>(std::clamp(sv.reticleFill, 0.0f, 1.0f) * kArcSteps);
+      if (open && step > 0 && step != arcStep) {
+        arc = makeArcTexture(64, kRingInner, static_cast<float>(step) / kArcSteps);
+        arcStep = step;
+      }
       for (int i = 0; i < 2; ++i) {
         const float cx = eyeW * (i + 0.5f), cy = h * 0.5f;
-        overlayImage(pic, {cx - s / 2, cy - s / 2, s, s}, {1, 1, 1, 0.95f}, proj);
+        const glm::vec4 at{cx - s / 2, cy - s / 2, s, s};
+        if (!open) {
+          overlayImage(dot, at, {1, 1, 1, 0.95f}, proj);
+          continue;
+        }
+        // A dark ring shows the dwell still to come on bright walls; white fills it.
+        overlayImage(ring, at, {0, 0, 0, 0.55f}, proj);
+        overlayImage(ring, at, {1, 1, 1, 0.35f}, proj);
+        if (step > 0) overlayImage(arc, at, {1, 1, 1, 1}, proj);
       }
     }
     if (sv.viewerButtons) {
@@ -755,6 +746,7 @@ bool Renderer::init(std::string& error) {
   if (!link(m.mesh, shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
   if (!link(m.ui, shaders::kUiVertex, shaders::kUiFragment, error)) return false;
   if (!link(m.distort, shaders::kUiVertex, shaders::kDistortFragment, error)) return false;
+  if (!m.vision.init(error)) return false;
   for (int k = 0; k < kMeshKindCount; ++k)
     m.meshes[static_cast<std::size_t>(k)] = upload(makeMesh(static_cast<MeshKind>(k)));
   glGenVertexArrays(1, &m.uiVao);
@@ -795,6 +787,7 @@ void Renderer::release() {
     glDeleteProgram(p->id);
   for (auto& e : m.eyes)
     e.release();
+  m.vision.release();
   m.ready = false;
 }
 

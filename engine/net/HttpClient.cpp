@@ -102,6 +102,8 @@ auto HttpClient::Impl::configure(const std::shared_ptr<HttpRequest>& r)
     // Without this libcurl asks larger bodies for a 100 Continue first and stalls up to a
     // second on servers that never send one.
     t->headers = c.slist_append(t->headers, "Expect:");
+    for (const std::string& h : r->headers_)
+      if (t->headers) t->headers = c.slist_append(t->headers, h.c_str());
     if (!t->headers) return nullptr;
     c.easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
   } else {
@@ -242,6 +244,12 @@ std::shared_ptr<HttpRequest> HttpClient::post(std::string url, const FormBody& f
 std::shared_ptr<HttpRequest> HttpClient::postForm(std::string url, std::string encodedBody) {
   return enqueue(std::make_shared<HttpRequest>(
       HttpMethod::Post, std::move(url), std::move(encodedBody), std::string(kFormContentType)));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::postText(std::string url, std::string body,
+                                                  std::string contentType) {
+  return enqueue(std::make_shared<HttpRequest>(HttpMethod::Post, std::move(url), std::move(body),
+                                               std::move(contentType)));
 }
 
 std::shared_ptr<HttpRequest> HttpClient::get(std::string url) {

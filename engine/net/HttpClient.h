@@ -43,6 +43,8 @@ class HttpClient {
   std::shared_ptr<HttpRequest> post(std::string url, const FormBody& form);
   // `encodedBody` is sent as it is, with the form content type.
   std::shared_ptr<HttpRequest> postForm(std::string url, std::string encodedBody);
+  // `body` sent as it is with the given content type (a POST, so no redirect is followed).
+  std::shared_ptr<HttpRequest> postText(std::string url, std::string body, std::string contentType);
   std::shared_ptr<HttpRequest> get(std::string url);
 
   // Never blocks: starts new requests, performs what is ready, completes finished requests.

@@ -19,7 +19,7 @@ struct RenderStats {
   float frameMs = 0;  // wall-clock duration of the last frame, filled by the face
 };
 
-// Registers "Camera", "MeshRenderer" and "Light".
+// Registers "Camera", "MeshRenderer", "Light" and "VisionEffect".
 void registerRenderTypes(Registry& registry);
 // Emplaces RenderSettings and RenderStats (once).
 void installRender(App& app);

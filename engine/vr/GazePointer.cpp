@@ -55,6 +55,17 @@ bool GazePointer::isGazingAtInteractive() const {
   return current_ && interactive(*current_);
 }
 
+std::optional<float> GazePointer::dwellProgress() const {
+  if (!current_ || !current_->activeInHierarchy()) return std::nullopt;
+  std::optional<float> best;
+  for (const auto& c : current_->components()) {
+    auto* target = dynamic_cast<const GazeTarget*>(c.get());
+    if (!target || !c->isActiveAndEnabled()) continue;
+    if (auto p = target->dwellProgress(); p && (!best || *p > *best)) best = p;
+  }
+  return best;
+}
+
 void GazePointer::ray(glm::vec3& origin, glm::vec3& direction) {
   origin = node().position();
   direction = node().forward();

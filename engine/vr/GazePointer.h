@@ -10,6 +10,8 @@
 // node that got the enter, also when the pointer is disabled; a destroyed node is forgotten, and
 // an unloading scene is told nothing.
 
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Signal.h"
@@ -28,8 +30,11 @@ class GazePointer : public Component {
 
   // The node the ray hits now, interactive or not; nullptr when nothing is hit.
   Node* currentObject() const { return current_; }
-  // Whether currentObject() is on the interaction layer (the reticle grows).
+  // Whether currentObject() is on the interaction layer.
   bool isGazingAtInteractive() const;
+  // What the reticle shows: the largest dwell progress of the enabled targets on currentObject()
+  // that would activate now; none over anything else (a wall, a gaze timer, a busy target).
+  std::optional<float> dwellProgress() const;
 
   void onCreate() override;
   void onDisable() override;

@@ -5,9 +5,12 @@
 
 #include <cmath>
 
+#include "Scripts/Buttons.h"
+#include "Scripts/CountTime.h"
 #include "app/window/Screenshot.h"
 #include "engine/Engine.h"
 #include "engine/gl/CanvasUi.h"
+#include "engine/gl/ViewerOverlay.h"
 #include "engine/math/Rotation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -300,7 +303,23 @@ TEST(RenderPixels, StereoFrameHasTwoEyeViewsWithAReticleAtEachCentre) {
   EXPECT_GT(differing, 10);
 }
 
-TEST(RenderPixels, ReticleOpensIntoARingOverSomethingInteractive) {
+// Share of the ring's rim, sampled clockwise from twelve o'clock around the left eye's centre,
+// that is drawn white; -1 when the centre itself is white (a dot, not a ring).
+float ringFilled(const Picture& p) {
+  if (p.luma(160, 180) > 0.9f) return -1;
+  const float r = engine::gl::reticleSize(360, 1) * 0.5f * (1 + engine::gl::kRingInner) * 0.5f;
+  int white = 0;
+  constexpr int kSamples = 72;
+  for (int i = 0; i < kSamples; ++i) {
+    const float a = (i + 0.5f) / kSamples * 2 * 3.14159265f;
+    const int x = static_cast<int>(std::lround(160 + r * std::sin(a)));
+    const int y = static_cast<int>(std::lround(180 - r * std::cos(a)));
+    white += p.luma(x, y) > 0.9f ? 1 : 0;
+  }
+  return static_cast<float>(white) / kSamples;
+}
+
+TEST(RenderPixels, ReticleOpensOnlyOverWhatCanBeActivatedAndFillsOverTheDwell) {
   Fixture f;
   f.camera->addComponent<engine::GazePointer>();
   f.cube->addComponent<engine::BoxCollider>();
@@ -308,17 +327,33 @@ TEST(RenderPixels, ReticleOpensIntoARingOverSomethingInteractive) {
   vr.initializeLoader();
   vr.startSubsystems();
   f.world.frames(2);
-  const Picture gazing = f.render(640, 360);
-  // A ring: hollow in the middle, white at its rim.
-  EXPECT_LT(gazing.luma(160, 180), 0.9f);
-  int rim = 0;
-  for (int dx = 6; dx < 20; ++dx)
-    rim += gazing.luma(160 + dx, 180) > 0.9f ? 1 : 0;
-  EXPECT_GT(rim, 2);
+  EXPECT_EQ(ringFilled(f.render(640, 360)), -1) << "a plain wall leaves a dot";
 
-  f.cube->setActive(false);
+  auto& timer = f.cube->addComponent<evacvr::CountTime>();
   f.world.frames(2);
-  EXPECT_GT(f.render(640, 360).luma(160, 180), 0.9f);  // back to a dot
+  EXPECT_EQ(ringFilled(f.render(640, 360)), -1) << "a gaze timer activates nothing";
+  timer.setEnabled(false);
+
+  // Look away and back so that the new target hears the gaze arrive.
+  auto& answer = f.cube->addComponent<evacvr::Buttons>();
+  answer.gazeTime = 2;
+  f.camera->setRotation(engine::math::fromEuler({0, 180, 0}));
+  f.world.frames(1);
+  f.camera->setRotation(engine::math::fromEuler({0, 0, 0}));
+  f.world.frames(1);
+  const float start = ringFilled(f.render(640, 360));
+  EXPECT_GE(start, 0) << "a ring over a control";
+  EXPECT_LT(start, 0.05f);
+
+  f.world.runFor(1.0);
+  EXPECT_NEAR(ringFilled(f.render(640, 360)), 0.5f, 0.06f) << "half the dwell, half the ring";
+
+  f.camera->setRotation(engine::math::fromEuler({0, 180, 0}));
+  f.world.frames(1);
+  EXPECT_EQ(ringFilled(f.render(640, 360)), -1);
+  f.camera->setRotation(engine::math::fromEuler({0, 0, 0}));
+  f.world.frames(1);
+  EXPECT_LT(ringFilled(f.render(640, 360)), 0.05f) << "looking back starts the fill again";
 }
 
 TEST(RenderPixels, MirrorCameraDrawsIntoItsTextureOnlyWhenAsked) {

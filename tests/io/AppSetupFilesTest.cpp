@@ -1,5 +1,5 @@
-// Set-up parses the scene files ahead: scenes load from them as they would without, an edit
-// made after set-up is still seen, and set-up reports its errors in the same order as before.
+// Scenes load from the files as they are when loaded: an edit made after set-up is seen, and
+// set-up reports its errors in a fixed order.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +9,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/io/JsonDocuments.h"
 #include "tests/support/Process.h"
 
 using evacvr::test::TempDir;
@@ -33,14 +32,14 @@ struct SceneFolder {
   }
 };
 
-TEST(AppSetupFiles, ScenesLoadFromFilesParsedAheadAndEditedLater) {
+TEST(AppSetupFiles, ScenesLoadFromFilesEditedAfterSetUp) {
   SceneFolder folder;
   engine::App app;
   std::string error;
   ASSERT_TRUE(evacvr::setUpApp(app, folder.paths(), error)) << error;
-  app.get<engine::JsonDocuments>().waitForPrefetches();
+  ASSERT_TRUE(app.scenes().loadNow(0, &error)) << error;
 
-  // Edited once its parse ahead is done: same size, a later time.
+  // Edited after a load kept it: same size, a later time.
   folder.dir.write("prefabs/lamp.json", R"({"nodes": [{"name": "Bulb"}]})");
   const std::string lamp = folder.dir.file("prefabs/lamp.json");
   std::filesystem::last_write_time(

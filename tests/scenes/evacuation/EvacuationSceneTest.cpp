@@ -17,10 +17,12 @@
 #include "Scripts/Record.h"
 #include "Scripts/VoiceLines.h"
 #include "app/AppSetup.h"
+#include "app/VisionSetup.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Raycast.h"
+#include "engine/render/VisionEffect.h"
 #include "engine/ui/Image.h"
 #include "tests/support/Process.h"
 #include "tests/support/SceneWorld.h"
@@ -271,7 +273,7 @@ TEST(EvacuationScene, FiresHideTheSpotsBehindThem) {
 // ---------------------------------------------------------------------------------------------
 // Disorder overlays
 
-TEST(EvacuationScene, TheSelectedDisorderShowsItsOverlaysInFrontOfTheHead) {
+TEST(EvacuationScene, TheSelectedDisorderIsSeenThroughTheEyes) {
   const struct {
     const char* scenario;
     bool diabetic, blur, macular;
@@ -281,22 +283,46 @@ TEST(EvacuationScene, TheSelectedDisorderShowsItsOverlaysInFrontOfTheHead) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
     EvacuationWorld w(c.scenario);
+    std::string error;
+    ASSERT_TRUE(evacvr::loadVisionProfiles(w.app, evacvr::defaultPaths().visionDir, error))
+        << error;
     evacvr::GameManager& gm = w.manager();
     EXPECT_EQ(gm.Scenario_Diabetic->activeInHierarchy(), c.diabetic);
     EXPECT_EQ(gm.Scenario_BlurDiabetic->activeInHierarchy(), c.blur);
     EXPECT_EQ(gm.Scenario_Macular->activeInHierarchy(), c.macular);
-    for (engine::Node* overlay :
-         {gm.Scenario_Diabetic, gm.Scenario_BlurDiabetic, gm.Scenario_Macular}) {
-      EXPECT_EQ(overlay->parent(), gm.playerCamera) << overlay->name();
-      auto* image = overlay->getComponentInChildren<engine::Image>(true);
-      ASSERT_TRUE(image) << overlay->name();
-      EXPECT_TRUE(image->sprite) << overlay->name();
-      EXPECT_FALSE(image->raycastTarget) << overlay->name() << " would catch the gaze";
+    const std::pair<engine::Node*, const char*> objects[] = {
+        {gm.Scenario_Diabetic, "diabetic"},
+        {gm.Scenario_BlurDiabetic, "diabetic"},
+        {gm.Scenario_Macular, "macular"}};
+    for (const auto& [node, disorder] : objects) {
+      auto* effect = node->getComponent<engine::VisionEffect>();
+      ASSERT_TRUE(effect) << node->name();
+      EXPECT_EQ(effect->disorder, disorder) << node->name();
+      EXPECT_TRUE(effect->aspects()) << node->name();
     }
-    // The glaucoma picture waits, as authored, for a researcher to switch it on.
+    // Between them the two diabetic objects bring the whole profile, each a part of it.
+    const unsigned spots = *gm.Scenario_Diabetic->getComponent<engine::VisionEffect>()->aspects();
+    const unsigned blur = *gm.Scenario_BlurDiabetic->getComponent<engine::VisionEffect>()->aspects();
+    EXPECT_EQ(spots & blur, 0u);
+    EXPECT_TRUE(blur & engine::kAspectBlur);
+    EXPECT_TRUE(spots & engine::kAspectPatches);
+
+    std::vector<std::string> problems;
+    const auto seen =
+        engine::visionFrame(w.scene(), w.app.find<engine::VisionProfiles>(), problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(seen.has_value(), c.diabetic || c.macular);
+    if (seen) {
+      const engine::EyeVision& left = seen->eyes[0];
+      EXPECT_EQ(left.patches.empty(), !c.diabetic);
+      EXPECT_EQ(left.scotoma.radius > 0, c.macular);
+      EXPECT_GT(left.blurSigma, 0.0f);
+    }
+    // The glaucoma overlay waits, as authored, for a researcher to switch it on; it has no
+    // picture, as its effect is drawn on the eyes.
     engine::Node& glaucoma = w.named("Glaucoma");
     EXPECT_FALSE(glaucoma.activeInHierarchy());
-    EXPECT_TRUE(glaucoma.getComponent<evacvr::GlaucomaOverlay>()->glaucomaSprite);
+    EXPECT_FALSE(glaucoma.getComponent<evacvr::GlaucomaOverlay>()->glaucomaSprite);
     EXPECT_EQ(gm.blackImage->color.a, 0.0f) << "the view starts clear";
     EXPECT_FALSE(gm.blackImage->raycastTarget);
   }
