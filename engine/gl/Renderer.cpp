@@ -621,8 +621,8 @@ struct Renderer::Impl {
       // The eye's picture is finished: the disorder is seen before the lenses bend it.
       if (seen)
         shown[static_cast<std::size_t>(i)] =
-            vision.apply(static_cast<EyeSide>(i), seen->eyes[static_cast<std::size_t>(i)], t.texture(),
-                         {0, 0, 1, 1}, eyeW, h, sv.fieldOfView);
+            vision.apply(static_cast<EyeSide>(i), seen->eyes[static_cast<std::size_t>(i)],
+                         t.texture(), {0, 0, 1, 1}, eyeW, h, sv.fieldOfView);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, w, h);
