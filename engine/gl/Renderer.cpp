@@ -194,7 +194,7 @@ struct Renderer::Impl {
   int arcStep = -1;
   Material defaultMaterial;
   std::vector<UiSource> uiSources;
-  std::array<OffscreenTarget, 2> eyes;
+  OffscreenTarget eye;  // each eye in turn
   int eyeSamples = 4;
   VisionPass vision;
   std::set<std::string> warned;
@@ -591,43 +591,38 @@ struct Renderer::Impl {
     return frame;
   }
 
-  void drawStereo(Scene* scene, const FrameData& f, const Camera* head, int w, int h, GLuint target,
-                  const StereoView& sv) {
-    const int eyeW = std::max(w / 2, 1);
-    const std::optional<VisionFrame> seen = scene && head ? visionOf(*scene) : std::nullopt;
-    std::array<GLuint, 2> shown{};
-    for (int i = 0; i < 2; ++i) {
-      OffscreenTarget& t = eyes[static_cast<std::size_t>(i)];
-      if (t.width() != eyeW || t.height() != h) {
-        std::string error;
-        t.release();
-        if (!t.create(eyeW, h, error, eyeSamples)) {
-          warnOnce(error);
-          return;
-        }
+  // One eye's picture into the eye target, then through the disorder (when one is seen).
+  // Returns the texture the lens pass reads, or 0 when the eye target cannot be made.
+  GLuint drawEye(int i, Scene* scene, const FrameData& f, const Camera* head, int eyeW, int h,
+                 const StereoView& sv, const std::optional<VisionFrame>& seen) {
+    if (eye.width() != eyeW || eye.height() != h) {
+      std::string error;
+      eye.release();
+      if (!eye.create(eyeW, h, error, eyeSamples)) {
+        warnOnce(error);
+        return 0;
       }
-      glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer());
-      if (head) {
-        Eye e = eyeOf(*head);
-        e.head = true;
-        e.fieldOfView = sv.fieldOfView;
-        e.position += head->node().right() * (sv.ipd * 0.5f * (i == 0 ? -1.0f : 1.0f));
-        drawView(scene, f, &e, eyeW, h, true);
-      } else {
-        drawView(scene, f, nullptr, eyeW, h, true);
-      }
-      t.resolve();
-      shown[static_cast<std::size_t>(i)] = t.texture();
-      // The eye's picture is finished: the disorder is seen before the lenses bend it.
-      if (seen)
-        shown[static_cast<std::size_t>(i)] =
-            vision.apply(static_cast<EyeSide>(i), seen->eyes[static_cast<std::size_t>(i)],
-                         t.texture(), {0, 0, 1, 1}, eyeW, h, sv.fieldOfView);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, eye.framebuffer());
+    if (head) {
+      Eye e = eyeOf(*head);
+      e.head = true;
+      e.fieldOfView = sv.fieldOfView;
+      e.position += head->node().right() * (sv.ipd * 0.5f * (i == 0 ? -1.0f : 1.0f));
+      drawView(scene, f, &e, eyeW, h, true);
+    } else {
+      drawView(scene, f, nullptr, eyeW, h, true);
+    }
+    eye.resolve();
+    // The eye's picture is finished: the disorder is seen before the lenses bend it.
+    if (!seen) return eye.texture();
+    return vision.apply(static_cast<EyeSide>(i), seen->eyes[static_cast<std::size_t>(i)],
+                        eye.texture(), {0, 0, 1, 1}, eyeW, h, sv.fieldOfView);
+  }
+
+  // Barrel distortion of one eye's picture into its half of the bound target.
+  void drawLens(int i, GLuint picture, int eyeW, int h, const StereoView& sv) {
+    glViewport(i * eyeW, 0, eyeW, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glUseProgram(distort.id);
@@ -638,14 +633,30 @@ struct Renderer::Impl {
     const float smooth = eyeSamples > 1 ? 0.0f : 0.35f;
     glUniform2f(distort.at("uSmooth"), smooth / static_cast<float>(eyeW),
                 smooth / static_cast<float>(std::max(h, 1)));
+    const glm::mat4 mvp = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f);
+    glUniformMatrix4fv(distort.at("uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    drawUiTriangles({0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0, 1});
+  }
+
+  // Each eye is drawn and at once bent into its half of the target, so that one eye target
+  // serves both (at 2560x1440 that is 15 MB less).
+  void drawStereo(Scene* scene, const FrameData& f, const Camera* head, int w, int h, GLuint target,
+                  const StereoView& sv) {
+    const int eyeW = std::max(w / 2, 1);
+    const std::optional<VisionFrame> seen = scene && head ? visionOf(*scene) : std::nullopt;
     for (int i = 0; i < 2; ++i) {
-      glViewport(i * eyeW, 0, eyeW, h);
-      const glm::mat4 mvp = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f);
-      glUniformMatrix4fv(distort.at("uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
-      glBindTexture(GL_TEXTURE_2D, shown[static_cast<std::size_t>(i)]);
-      std::vector<float> v{0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0, 1};
-      drawUiTriangles(v);
+      const GLuint picture = drawEye(i, scene, f, head, eyeW, h, sv, seen);
+      if (!picture) return;
+      glBindFramebuffer(GL_FRAMEBUFFER, target);
+      if (i == 0) {
+        glViewport(0, 0, w, h);
+        glClearColor(0, 0, 0, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      }
+      drawLens(i, picture, eyeW, h, sv);
     }
     glViewport(0, 0, w, h);
     drawViewerOverlay(w, h, eyeW, sv);
@@ -785,8 +796,7 @@ void Renderer::release() {
   glDeleteBuffers(1, &m.uiVbo);
   for (Program* p : {&m.mesh, &m.ui, &m.distort})
     glDeleteProgram(p->id);
-  for (auto& e : m.eyes)
-    e.release();
+  m.eye.release();
   m.vision.release();
   m.ready = false;
 }

@@ -160,11 +160,9 @@ void VisionPass::release() {
   glDeleteVertexArrays(1, &vao_);
   glDeleteSamplers(1, &mipSampler_);
   glDeleteTextures(2, field_.data());
-  for (Target& t : targets_) {
-    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-    if (t.texture) glDeleteTextures(1, &t.texture);
-    t = {};
-  }
+  if (target_.fbo) glDeleteFramebuffers(1, &target_.fbo);
+  if (target_.texture) glDeleteTextures(1, &target_.texture);
+  target_ = {};
   program_ = vao_ = mipSampler_ = 0;
   field_ = {};
   lastField_ = {};
@@ -231,9 +229,9 @@ void VisionPass::setUniforms(const EyeVision& v, glm::vec4 sourceRect, int width
     glUniform4fv(at("uPatches"), static_cast<GLsizei>(spots.size()), glm::value_ptr(spots[0]));
 }
 
-unsigned VisionPass::apply(EyeSide eye, const EyeVision& vision, unsigned source, glm::vec4 sourceRect,
-                           int width, int height, float fieldOfView) {
-  Target& t = targets_[static_cast<std::size_t>(eye)];
+unsigned VisionPass::apply(EyeSide eye, const EyeVision& vision, unsigned source,
+                           glm::vec4 sourceRect, int width, int height, float fieldOfView) {
+  Target& t = target_;
   if (!program_ || width <= 0 || height <= 0 || !ensure(t, width, height)) return source;
   const bool needsMips = vision.blurSigma > 0 || vision.contrast < 1 || vision.haze > 0;
   glActiveTexture(GL_TEXTURE0);

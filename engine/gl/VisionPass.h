@@ -25,7 +25,8 @@ class VisionPass {
   // Draws eye `eye` of `frame` from `source` (an RGBA texture; `sourceRect` the eye's part of it
   // as uv offset and size) for an eye picture of width x height with a vertical field of view
   // of `fieldOfView` degrees. Returns the texture to show; `source` itself when the pass cannot
-  // draw. Leaves the framebuffer binding, viewport and program to the caller.
+  // draw. The picture lasts until the next call (the renderer shows each eye before drawing the
+  // next). Leaves the framebuffer binding, viewport and program to the caller.
   unsigned apply(EyeSide eye, const EyeVision& vision, unsigned source, glm::vec4 sourceRect,
                  int width, int height, float fieldOfView);
 
@@ -43,7 +44,7 @@ class VisionPass {
   unsigned program_ = 0, vao_ = 0, mipSampler_ = 0;
   std::array<unsigned, 2> field_{};
   std::array<std::optional<std::array<float, kFieldPoints>>, 2> lastField_;
-  std::array<Target, 2> targets_{};
+  Target target_;
 };
 
 }  // namespace engine::gl
