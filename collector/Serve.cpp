@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "collector/BoundedServer.h"
 #include "collector/CommandLine.h"
 #include "collector/FormCheck.h"
 #include "collector/FormId.h"
@@ -66,9 +67,7 @@ class Collector {
       : store_(store), formPath_(std::move(formPath)) {}
 
   void install(httplib::Server& server) {
-    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     server.set_payload_max_length(kMaxBodyBytes);
-    server.set_read_timeout(10);
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       return screen(req, res) ? httplib::Server::HandlerResponse::Unhandled
                               : httplib::Server::HandlerResponse::Handled;
@@ -82,6 +81,11 @@ class Collector {
   }
 
   long long stored() const { return stored_; }
+
+  void logTimedOut(const std::string& reason) {
+    std::lock_guard lock(logMutex_);
+    std::cerr << utcTimestamp() << " - 408 in=0 out=0 (" << reason << ")" << std::endl;
+  }
 
  private:
   // Everything that can be refused before the body is read.
@@ -228,9 +232,10 @@ int runServe(const std::vector<std::string>& args) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  httplib::Server server;
+  BoundedServer server;
   Collector collector(*store, "/forms/d/e/" + formId + "/formResponse");
   collector.install(server);
+  server.onTimedOut = [&](const std::string& reason) { collector.logTimedOut(reason); };
   int port = listen->port;
   if (port == 0) {
     port = server.bind_to_any_port(listen->host);
@@ -271,7 +276,7 @@ int runServe(const std::vector<std::string>& args) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     server.stop();
   });
-  const bool ran = server.listen_after_bind();
+  const bool ran = server.listenAfterBind();
   listenEnded = true;
   if (!stopping) pthread_kill(waiter.native_handle(), SIGTERM);
   waiter.join();

@@ -54,3 +54,9 @@ evacvr_compile() {
   [ $# -gt 0 ] && targets=(--target "$@")
   cmake --build "$dir" "${targets[@]}" || evacvr_die "building $dir failed (errors above)"
 }
+
+# clang with its libFuzzer runtime, for the fuzz harnesses (tools/test-fuzz.sh).
+evacvr_ensure_fuzz_packages() {
+  local EVACVR_PACKAGES=(clang libclang-rt-14-dev)
+  evacvr_ensure_packages
+}

@@ -591,16 +591,15 @@ struct Renderer::Impl {
     return frame;
   }
 
-  // One eye's picture into the eye target, then through the disorder (when one is seen).
-  // Returns the texture the lens pass reads, or 0 when the eye target cannot be made.
-  GLuint drawEye(int i, Scene* scene, const FrameData& f, const Camera* head, int eyeW, int h,
-                 const StereoView& sv, const std::optional<VisionFrame>& seen) {
+  // One eye's picture into the eye target; false when the target cannot be made.
+  bool drawEye(int i, Scene* scene, const FrameData& f, const Camera* head, int eyeW, int h,
+               const StereoView& sv) {
     if (eye.width() != eyeW || eye.height() != h) {
       std::string error;
       eye.release();
       if (!eye.create(eyeW, h, error, eyeSamples)) {
         warnOnce(error);
-        return 0;
+        return false;
       }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, eye.framebuffer());
@@ -614,15 +613,11 @@ struct Renderer::Impl {
       drawView(scene, f, nullptr, eyeW, h, true);
     }
     eye.resolve();
-    // The eye's picture is finished: the disorder is seen before the lenses bend it.
-    if (!seen) return eye.texture();
-    return vision.apply(static_cast<EyeSide>(i), seen->eyes[static_cast<std::size_t>(i)],
-                        eye.texture(), {0, 0, 1, 1}, eyeW, h, sv.fieldOfView);
+    return true;
   }
 
-  // Barrel distortion of one eye's picture into its half of the bound target.
-  void drawLens(int i, GLuint picture, int eyeW, int h, const StereoView& sv) {
-    glViewport(i * eyeW, 0, eyeW, h);
+  // Barrel distortion of the eye's picture into the bound viewport.
+  void drawLens(int eyeW, int h, const StereoView& sv) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glUseProgram(distort.id);
@@ -636,7 +631,7 @@ struct Renderer::Impl {
     const glm::mat4 mvp = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f);
     glUniformMatrix4fv(distort.at("uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, picture);
+    glBindTexture(GL_TEXTURE_2D, eye.texture());
     drawUiTriangles({0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0, 1});
   }
 
@@ -647,8 +642,12 @@ struct Renderer::Impl {
     const int eyeW = std::max(w / 2, 1);
     const std::optional<VisionFrame> seen = scene && head ? visionOf(*scene) : std::nullopt;
     for (int i = 0; i < 2; ++i) {
-      const GLuint picture = drawEye(i, scene, f, head, eyeW, h, sv, seen);
-      if (!picture) return;
+      if (!drawEye(i, scene, f, head, eyeW, h, sv)) return;
+      const auto side = static_cast<EyeSide>(i);
+      const EyeVision* v = seen ? &seen->eyes[static_cast<std::size_t>(i)] : nullptr;
+      // The eye's picture is finished: the disorder is seen as the lenses take it.
+      const bool throughVision =
+          v && vision.prepare(side, *v, eye.texture(), eyeW, h, sv.fieldOfView);
       glBindFramebuffer(GL_FRAMEBUFFER, target);
       if (i == 0) {
         glViewport(0, 0, w, h);
@@ -656,7 +655,11 @@ struct Renderer::Impl {
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       }
-      drawLens(i, picture, eyeW, h, sv);
+      glViewport(i * eyeW, 0, eyeW, h);
+      if (throughVision)
+        vision.drawThroughLenses(side, *v, eye.texture(), {sv.k1, sv.k2});
+      else
+        drawLens(eyeW, h, sv);
     }
     glViewport(0, 0, w, h);
     drawViewerOverlay(w, h, eyeW, sv);
