@@ -4,6 +4,7 @@
 #include "Scripts/DeliveryNotice.h"
 #include "Scripts/Outbox.h"
 #include "Scripts/Wordings.h"
+#include "engine/net/HttpClient.h"
 #include "engine/ui/Text.h"
 #include "tests/net/LoopbackServer.h"
 #include "tests/support/Process.h"
@@ -42,6 +43,8 @@ TEST(ThanksNotice, SaysSentOrKeptInTheParticipantsLanguage) {
     outbox.send(kVisit, "form", "application/x-www-form-urlencoded", "a=1");
     w.frames(1);
     EXPECT_EQ(shown.text, wording(w.app, "after.sending", c.languageIndex));
+    // The post runs in real time, frames in game time: let it finish before counting frames.
+    w.app.get<engine::HttpClient>().waitAll(20);
     ASSERT_TRUE(w.runUntil(
         [&] { return outbox.delivery(kVisit, "form") != evacvr::Outbox::Delivery::Sending; }, 30));
     w.frames(1);
