@@ -85,7 +85,8 @@ bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {
   const std::string materials = paths.scenesDir + "/materials.json";
   if (std::filesystem::exists(materials) && !assets.loadMaterials(materials, error)) return false;
 
-  // Clips load on first reference: a scene names only the clips it uses.
+  // Clips load on first reference (a scene names only the clips it uses), their sound on first
+  // play.
   auto& clips = app.get<engine::AudioClips>();
   assets.setResolver(
       "AudioClip",
@@ -97,7 +98,7 @@ bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {
         if (!std::filesystem::is_regular_file(file)) return nullptr;
         engine::AudioClip clip;
         std::string error;
-        if (!(lengthOnly ? clip.loadWavLength(file, error) : clip.loadWav(file, error))) {
+        if (!(lengthOnly ? clip.loadWavLength(file, error) : clip.loadWavLater(file, error))) {
           app.log.error(error);
           return nullptr;
         }

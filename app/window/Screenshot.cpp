@@ -61,7 +61,7 @@ OffscreenRenderer* drawOffscreen(engine::App& app, int width, int height, std::s
   }
   r->context.makeCurrent();
   if ((r->target.width() != width || r->target.height() != height) &&
-      !r->target.create(width, height, error))
+      !r->target.create(width, height, error, engine::gl::preferredSamples()))
     return nullptr;
   r->renderer.render(app.scenes().current(), width, height, r->target.framebuffer(),
                      viewOptionsFor(app, 0, width, height));

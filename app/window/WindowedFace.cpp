@@ -64,6 +64,9 @@ class Face {
   ~Face();
 
   bool open(std::string& error);
+  // A window of the options' size and flags with a current context of `samples` per pixel; false
+  // (and nothing kept) when either cannot be made.
+  bool makeWindow(int samples, Uint32 flags);
   int run();
 
  private:
@@ -119,6 +122,21 @@ Face::~Face() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER);
 }
 
+bool Face::makeWindow(int samples, Uint32 flags) {
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+  SDL_Window* w = SDL_CreateWindow("evacvr", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(opt_.width, 160), std::max(opt_.height, 120), flags);
+  SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+  if (!c) {
+    if (w) SDL_DestroyWindow(w);
+    return false;
+  }
+  window_ = w;
+  context_ = c;
+  return true;
+}
+
 bool Face::open(std::string& error) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start the window system: ") + SDL_GetError();
@@ -128,21 +146,26 @@ bool Face::open(std::string& error) {
   engine::gl::requestGlAttributes();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  // Smooth edges when the display offers them; a plain window otherwise.
-  for (int samples : {4, 0}) {
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    window_ = SDL_CreateWindow("evacvr", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(opt_.width, 160), std::max(opt_.height, 120), flags);
-    if (window_) context_ = SDL_GL_CreateContext(window_);
-    if (context_) break;
-    if (window_) SDL_DestroyWindow(window_);
-    window_ = nullptr;
+  // A plain window first, hidden. Edges are smoothed where that is cheap, on a GPU with desktop
+  // OpenGL: there the window is made again with four samples (software GL pays more for them than
+  // for the rest of the frame, and never makes a window it does not keep).
+  if (makeWindow(0, flags | SDL_WINDOW_HIDDEN) && engine::gl::preferredSamples() > 1) {
+    SDL_Window* plain = window_;
+    SDL_GLContext plainContext = context_;
+    if (makeWindow(4, flags | SDL_WINDOW_HIDDEN)) {
+      SDL_GL_DeleteContext(plainContext);
+      SDL_DestroyWindow(plain);
+    } else {
+      window_ = plain;
+      context_ = plainContext;
+      SDL_GL_MakeCurrent(window_, context_);
+    }
   }
   if (!window_) {
     error = std::string("cannot open a window with an OpenGL 3.3 context: ") + SDL_GetError();
     return false;
   }
+  SDL_ShowWindow(window_);
   // Adaptive vsync where offered, else plain vsync; the frame times stay real either way.
   if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!renderer_.init(error)) return false;

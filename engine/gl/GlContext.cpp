@@ -1,6 +1,9 @@
 #include "engine/gl/GlContext.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <string>
 
 namespace engine::gl {
 
@@ -12,6 +15,15 @@ void requestGlAttributes() {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+}
+
+int preferredSamples() {
+  if (!epoxy_is_desktop_gl()) return 1;
+  const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = r ? r : "";
+  for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+    if (renderer.find(software) != std::string::npos) return 1;
+  return 4;
 }
 
 GlContext::~GlContext() {
