@@ -15,6 +15,7 @@
 #include "collector/FormCheck.h"
 #include "collector/FormId.h"
 #include "collector/ResponseStore.h"
+#include "collector/WebBundle.h"
 
 namespace collect {
 
@@ -60,8 +61,8 @@ void refuse(httplib::Response& res, int status, const std::string& reason) {
 
 class Collector {
  public:
-  Collector(ResponseStore& store, std::string formPath)
-      : store_(store), formPath_(std::move(formPath)) {}
+  Collector(ResponseStore& store, std::string formPath, std::optional<WebBundle> web)
+      : store_(store), formPath_(std::move(formPath)), web_(std::move(web)) {}
 
   void install(httplib::Server& server) {
     server.new_task_queue = [] { return new httplib::ThreadPool(64); };
@@ -82,7 +83,9 @@ class Collector {
  private:
   // Everything that can be refused before the body is read.
   bool screen(const httplib::Request& req, httplib::Response& res) {
-    if (!sameSecret(req.path, formPath_)) {
+    const bool formPath = sameSecret(req.path, formPath_);
+    if (!formPath && web_ && web_->serve(req, res)) return false;
+    if (!formPath) {
       refuse(res, 404, "not found");
       return false;
     }
@@ -136,12 +139,13 @@ class Collector {
 
   ResponseStore& store_;
   const std::string formPath_;
+  const std::optional<WebBundle> web_;
   std::atomic<long long> stored_{0};
   std::mutex logMutex_;
 };
 
 const char* kServeUsage =
-    "usage: evacvr-collect serve [--listen ADDR:PORT] [--form-id ID] [--db FILE]";
+    "usage: evacvr-collect serve [--listen ADDR:PORT] [--form-id ID] [--db FILE] [--web DIR]";
 
 int usageError(const std::string& error) {
   std::cerr << "evacvr-collect serve: " << error << "\n" << kServeUsage << std::endl;
@@ -152,7 +156,7 @@ int usageError(const std::string& error) {
 
 int runServe(const std::vector<std::string>& args) {
   std::string error;
-  const auto options = parseOptions(args, {"--listen", "--form-id", "--db"}, {}, error);
+  const auto options = parseOptions(args, {"--listen", "--form-id", "--db", "--web"}, {}, error);
   if (!options) return usageError(error);
   const std::string* listenText = options->get("--listen");
   const auto listen = parseListen(listenText ? *listenText : kDefaultListen);
@@ -197,8 +201,14 @@ int runServe(const std::vector<std::string>& args) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  std::optional<WebBundle> web;
+  if (const std::string* dir = options->get("--web")) {
+    if (!std::filesystem::is_regular_file(std::filesystem::path(*dir) / "index.html"))
+      return usageError("--web wants the page's folder (tools/web-build.sh makes build-web)");
+    web.emplace(*dir, "/forms/d/e/" + formId + "/formResponse");
+  }
   httplib::Server server;
-  Collector collector(*store, "/forms/d/e/" + formId + "/formResponse");
+  Collector collector(*store, "/forms/d/e/" + formId + "/formResponse", std::move(web));
   collector.install(server);
   int port = listen->port;
   if (port == 0) {
