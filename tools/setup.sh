@@ -8,6 +8,10 @@ EVACVR_PACKAGES=(
   libsqlite3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   espeak-ng sox
 )
+# The page for phones (tools/web-build.sh) and its browser tests.
+# node and npm come from Debian only where the machine has none of its own.
+EVACVR_WEB_PACKAGES=(emscripten chromium gzip)
+command -v npm >/dev/null || EVACVR_WEB_PACKAGES+=(nodejs npm)
 
 evacvr_die() {
   echo "evacvr setup: $*" >&2
