@@ -8,7 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
-#include "engine/input/Connection.h"
+#include "engine/core/Signal.h"
 #include "engine/input/InputAction.h"
 
 namespace evacvr {

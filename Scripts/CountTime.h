@@ -13,6 +13,8 @@ class CountTime : public DwellTarget {
   void OnGazeEnter() override { gazing = true; }
   void OnGazeExit() override { gazing = false; }
   void OnGazeClick() override {}
+  // It only counts: the reticle stays a dot.
+  std::optional<float> dwellProgress() const override { return std::nullopt; }
 
   static void describe(engine::TypeBuilder<CountTime>& b);
 };

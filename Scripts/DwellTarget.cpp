@@ -29,6 +29,11 @@ bool DwellTarget::dwellTick() {
   return true;
 }
 
+std::optional<float> DwellTarget::dwellProgress() const {
+  if (!gazing || isMoving) return std::nullopt;
+  return gazeTime > 0 ? std::clamp(timer / gazeTime, 0.0f, 1.0f) : 1.0f;
+}
+
 void DwellTarget::findRenderer() {
   _myRenderer = node().getComponent<engine::MeshRenderer>();
 }

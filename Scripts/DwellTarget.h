@@ -5,6 +5,7 @@
 // handlers and per-frame step, starts its own activation sequence, and registers the fields it
 // has with the describe helpers below (the base registers nothing itself).
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -32,6 +33,9 @@ class DwellTarget : public engine::Component, public engine::GazeTarget {
   bool gazing = false;
   bool isMoving = false;
   engine::MeshRenderer* _myRenderer = nullptr;
+
+  // While gazed at and not busy: the dwell so far (a zero dwell time is complete at once).
+  std::optional<float> dwellProgress() const override;
 
   // Moves the main camera onto this target, hangs the parent somewhere random around its own
   // parent and shows a randomly chosen other sibling in place of this target. Draws, in this order

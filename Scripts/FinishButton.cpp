@@ -5,6 +5,7 @@
 
 #include "Scripts/GoogleFormSender.h"
 #include "Scripts/Record.h"
+#include "Scripts/VisitId.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/App.h"
@@ -75,6 +76,7 @@ void FinishButton::submit() {
                        r.total_time_app, r.times_evac_plan_opened, r.completed_exit, r.pathString,
                        r.Question1_1, r.Question1_2, r.Question1_3, r.Question1_4, r.Question1_5,
                        r.Question1_6, r.Question2, r.Question3, r.Question4);
+  endVisit(app());
 }
 
 void FinishButton::playClosingClip() {

@@ -9,22 +9,13 @@
 
 namespace evacvr {
 
-GazeRaycast::GazeRaycast() : self_(std::make_shared<GazeRaycast*>(this)) {}
-
-GazeRaycast::~GazeRaycast() {
-  *self_ = nullptr;
-}
-
 void GazeRaycast::describe(engine::TypeBuilder<GazeRaycast>& b) {
   b.field("maxDistance", &GazeRaycast::maxDistance);
 }
 
 void GazeRaycast::onCreate() {
   // A destroyed target must not be written to when the ray leaves it.
-  std::weak_ptr<GazeRaycast*> weak = self_;
-  scene().onNodeDestroying.push_back([weak](engine::Node& destroyed) {
-    if (auto p = weak.lock(); p && *p) (*p)->forgetWithin(destroyed);
-  });
+  destroying_ = scene().onNodeDestroying.connect([this](engine::Node& d) { forgetWithin(d); });
 }
 
 void GazeRaycast::update() {

@@ -4,10 +4,9 @@
 // only). On a change it resets the target it leaves (gazing, timer; no exit notification) and
 // calls the new target's OnGazeEnter. It never counts time and never clicks.
 
-#include <memory>
-
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Signal.h"
 
 namespace engine {
 class Node;
@@ -20,9 +19,6 @@ class GazeTeleport;
 class GazeRaycast : public engine::Component {
  public:
   float maxDistance = 10;
-
-  GazeRaycast();
-  ~GazeRaycast() override;
 
   // The target looked at now, or nullptr.
   GazeTeleport* target() const { return currentTarget; }
@@ -37,8 +33,7 @@ class GazeRaycast : public engine::Component {
   void forgetWithin(engine::Node& destroyed);
 
   GazeTeleport* currentTarget = nullptr;
-  // Lets the scene's destroy listener outlive this component harmlessly.
-  std::shared_ptr<GazeRaycast*> self_;
+  engine::Connection destroying_;
 };
 
 }  // namespace evacvr

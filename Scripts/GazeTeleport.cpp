@@ -39,6 +39,8 @@ void GazeTeleport::update() {
 }
 
 void GazeTeleport::OnGazeEnter() {
+  // The gaze pointer and the gaze ray both report the same look: one entry, recorded once.
+  if (gazing) return;
   if (manager) manager->AddArrow(arrow_number);
   enterGaze();
 }

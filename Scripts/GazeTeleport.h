@@ -1,7 +1,8 @@
 #pragma once
 // A numbered spot the participant moves to by gaze. Gaze entry records its number in the path;
 // the dwell or a click glides the camera rig (parent_tr) onto it, height included. Notified by the
-// gaze pointer and by the gaze ray.
+// gaze pointer and by the gaze ray; an enter while already gazed at is the same look reported by
+// the other source and changes nothing.
 
 #include "Scripts/DwellTarget.h"
 

@@ -4,6 +4,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/VisionEffect.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
@@ -25,6 +26,8 @@ void GlaucomaOverlay::start() {
   overlayCanvas->setMode(engine::RenderMode::WorldSpace);
   overlayCanvas->sortingOrder = 999;
   canvasNode.addComponent<engine::CanvasScaler>();
+  // What the overlay switches on is the glaucoma seen through each eye.
+  canvasNode.addComponent<engine::VisionEffect>().disorder = "glaucoma";
 
   engine::Node& imageNode = canvasNode.addChild("GlaucomaImage");
   auto& rect = imageNode.addComponent<engine::RectTransform>();
@@ -35,6 +38,8 @@ void GlaucomaOverlay::start() {
   overlayImage->preserveAspect = true;
   // The picture covers the view; gaze rays must pass through it.
   overlayImage->raycastTarget = false;
+  // An image without a picture would cover the view in its plain colour.
+  if (!glaucomaSprite) overlayImage->color.a = 0;
 }
 
 void GlaucomaOverlay::describe(engine::TypeBuilder<GlaucomaOverlay>& b) {

@@ -4,6 +4,8 @@
 // so the picture follows the head with no per-frame work:
 //   main camera / "GlaucomaOverlayCanvas" (at (0, 0, distance), scale canvasScale, sorting 999)
 //                 / "GlaucomaImage" (stretched over the canvas, aspect kept, not a gaze target)
+// The canvas carries the glaucoma VisionEffect, seen through each eye; the picture, when one is
+// given, is drawn over the view as well.
 // The overlay stays until the scene unloads, also when this component's node is switched off.
 
 #include <glm/glm.hpp>

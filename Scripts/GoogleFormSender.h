@@ -4,6 +4,10 @@
 // component. If the scene goes before the answer arrives, the sequence goes with it: the request
 // still completes (the HTTP client holds it), unobserved and unlogged.
 //
+// With an outbox installed the body goes through it: kept until a success answer, retried, and
+// marked with the visit id; the sequence then logs the first outcome. Without one it is posted
+// once.
+//
 // The endpoint is the "form-url" setting, read when the component is created. The eighteen field
 // keys belong to the form itself and are fixed here; their order is the order of the arguments.
 // A field with no value is sent as the empty text (the form needs a text for every field).
@@ -64,6 +68,8 @@ class GoogleFormSender : public engine::Component {
 
   // Logs the block of what is sent, posts, waits for the answer and logs the outcome.
   engine::TimedSequence Post(FormValues values);
+  // The same body handed to the outbox under `visit`.
+  engine::TimedSequence PostKept(FormValues values, std::string visit);
 
   static void describe(engine::TypeBuilder<GoogleFormSender>& b);
 

@@ -11,9 +11,9 @@
 namespace evacvr {
 
 namespace {
-// The context's slot for the live writer.
+// The context's slot for the live writer; the writer clears it when it goes.
 struct SheetWriterInstance {
-  std::weak_ptr<GoogleSheetWriter*> writer;
+  GoogleSheetWriter* writer = nullptr;
 };
 }  // namespace
 
@@ -26,9 +26,13 @@ std::string GoogleSheetWriter::PlayerData::toJson() const {
 
 GoogleSheetWriter* GoogleSheetWriter::Instance(engine::App& app) {
   auto* slot = app.find<SheetWriterInstance>();
-  if (!slot) return nullptr;
-  auto live = slot->writer.lock();
-  return live ? *live : nullptr;
+  return slot ? slot->writer : nullptr;
+}
+
+GoogleSheetWriter::~GoogleSheetWriter() {
+  if (!registeredIn_) return;
+  if (auto* slot = registeredIn_->find<SheetWriterInstance>(); slot && slot->writer == this)
+    slot->writer = nullptr;
 }
 
 void GoogleSheetWriter::onCreate() {
@@ -36,7 +40,8 @@ void GoogleSheetWriter::onCreate() {
     node().destroy();
     return;
   }
-  app().state<SheetWriterInstance>().writer = alive_;
+  app().state<SheetWriterInstance>().writer = this;
+  registeredIn_ = &app();
   if (url.empty()) url = app().settings.get(std::string(kEndpointSetting));
 }
 

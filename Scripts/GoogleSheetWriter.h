@@ -40,6 +40,7 @@ class GoogleSheetWriter : public engine::Component {
   // The live writer of `app`, or nullptr.
   static GoogleSheetWriter* Instance(engine::App& app);
 
+  ~GoogleSheetWriter() override;
   void onCreate() override;
 
   void SendData(std::string playerName, std::int32_t playerScore);
@@ -48,8 +49,9 @@ class GoogleSheetWriter : public engine::Component {
   static void describe(engine::TypeBuilder<GoogleSheetWriter>& b);
 
  private:
-  // Expires with this component, however it goes (node destroyed or scene unloaded).
-  std::shared_ptr<GoogleSheetWriter*> alive_ = std::make_shared<GoogleSheetWriter*>(this);
+  // Set while this is the live writer; it stops being live however it goes (node destroyed or
+  // scene unloaded).
+  engine::App* registeredIn_ = nullptr;
 };
 
 }  // namespace evacvr

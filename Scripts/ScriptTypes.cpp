@@ -9,11 +9,13 @@
 #include "Scripts/Avatar Scripts/Body_Rotation.h"
 #include "Scripts/Avatar Scripts/WalkCycle.h"
 #include "Scripts/Buttons.h"
+#include "Scripts/ChoiceGate.h"
 #include "Scripts/CountTime.h"
 #include "Scripts/Data/ExitVR.h"
 #include "Scripts/Data/TestInternet.h"
 #include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
+#include "Scripts/DeliveryNotice.h"
 #include "Scripts/FinishButton.h"
 #include "Scripts/Follow_Points.h"
 #include "Scripts/GameManager.h"
@@ -40,6 +42,7 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<MenuController>("MenuController");
   r.add<FadeIn>("FadeIn");
   r.add<MainMenu>("MainMenu");
+  r.add<ChoiceGate>("ChoiceGate");
   r.add<MultilanguageText>("MultilanguageText");
   r.add<ExitVR>("ExitVR");
   r.add<ApplicationControl>("ApplicationControl");
@@ -65,6 +68,7 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<TestInternet>("TestInternet");
   r.add<Buttons>("Buttons");
   r.add<FinishButton>("FinishButton");
+  r.add<DeliveryNotice>("DeliveryNotice");
   r.add<Tutorial>("Tutorial");
   r.add<TutorialPoints>("TutorialPoints");
   r.add<Follow_Points>("Follow_Points");

@@ -1,5 +1,6 @@
 #include "app/AppSetup.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "Scripts/ParticipantRecord.h"
@@ -7,9 +8,11 @@
 #include "Scripts/Wordings.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioClips.h"
+#include "engine/core/PrintableText.h"
 #include "engine/core/SceneManager.h"
 #include "engine/io/AssetCatalogue.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/net/HttpClient.h"
 #include "engine/ui/SceneAction.h"
 
 #ifndef EVACVR_CLIPS_DIR
@@ -32,17 +35,35 @@ engine::SceneFileOptions fileOptions(const SceneTable& table) {
 }
 }  // namespace
 
+bool applyHttpTimeout(engine::App& app, std::string& error) {
+  const std::string text = app.settings.get("http-timeout");
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  auto* http = app.find<engine::HttpClient>();
+  if (text.empty() || *end != '\0' || !http || !http->setDefaultTimeout(seconds)) {
+    error = "--http-timeout (EVACVR_HTTP_TIMEOUT) needs a positive number of seconds, not \"" +
+            engine::printableText(text) + "\"";
+    return false;
+  }
+  return true;
+}
+
 AppPaths defaultPaths() {
   return {EVACVR_SOURCE_DIR "/scenes", EVACVR_CLIPS_DIR, EVACVR_SOURCE_DIR "/content/pictures",
-          EVACVR_SOURCE_DIR "/content/labels.json"};
+          EVACVR_SOURCE_DIR "/content/labels.json", EVACVR_SOURCE_DIR "/content/vision"};
 }
 
 void declareSettings(engine::Settings& s) {
   s.declare("form-url", "EVACVR_FORM_URL",
             "https://forms.example.org/forms/d/e/evacvr/formResponse");
   s.declare("webapp-url", "EVACVR_WEBAPP_URL", "https://webapp.example.org/exec");
+  // The collector's research-log address; none means no research log is kept or sent.
+  s.declare("research-url", "EVACVR_RESEARCH_URL", "");
   s.declare("probe-url", "EVACVR_PROBE_URL", "https://www.example.org/");
   s.declare("website-url", "EVACVR_WEBSITE_URL", "https://www.example.org/evacvr");
+  s.declare("vision-grade", "EVACVR_VISION_GRADE", "moderate");
+  s.declare("vision-profile", "EVACVR_VISION_PROFILE", "");
+  s.declare("http-timeout", "EVACVR_HTTP_TIMEOUT", "30");
 }
 
 bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {

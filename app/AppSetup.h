@@ -13,6 +13,7 @@ struct AppPaths {
   std::string clipsDir;     // generated (and recorded) clips
   std::string texturesDir;  // pictures referenced by id
   std::string labelsFile;   // label wordings in five languages
+  std::string visionDir;    // the bundled vision profiles
   // Faces without a sound device read clips for their length only.
   bool clipLengthsOnly = false;
   // Faces that never draw read pictures for their size only.
@@ -27,6 +28,9 @@ void declareSettings(engine::Settings& settings);
 
 // False with one message when the scene table or the catalogue cannot be read.
 bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error);
+// The default time-out of HTTP requests from the "http-timeout" setting; false with the reason for
+// a value that is not a positive number of seconds.
+bool applyHttpTimeout(engine::App& app, std::string& error);
 
 // Loads every scene of the table without running it; the first error, or "" when all load.
 std::string checkScenes(engine::App& app, int& count);

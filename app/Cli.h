@@ -9,6 +9,7 @@ namespace evacvr {
 struct DrawnFaces {
   int (*window)(const Options&) = nullptr;
   int (*screenshot)(const Options&) = nullptr;
+  int (*frameBench)(const Options&) = nullptr;
 };
 
 // Parses the command line and runs the face it asks for; returns the process exit code.

@@ -46,7 +46,7 @@ int launch(const Options& o) {
 }  // namespace
 
 DrawnFaces launchedDrawnFaces() {
-  return {&launch, &launch};
+  return {&launch, &launch, &launch};
 }
 
 }  // namespace evacvr

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "Scripts/Outbox.h"
 #include "app/AppSetup.h"
 #include "app/HeadTracker.h"
+#include "app/VisionSetup.h"
 
 namespace evacvr {
 
@@ -16,6 +18,10 @@ bool prepareFace(engine::App& app, const Options& o, std::string& error, FaceNee
   if (!setUpApp(app, paths, error)) return false;
   for (const auto& [name, value] : o.settings)
     app.settings.set(name, value);
+  if (!applyHttpTimeout(app, error) || !loadVisionProfiles(app, paths.visionDir, error))
+    return false;
+  if (needs.outbox)
+    installOutbox(app, std::make_unique<FolderOutboxStorage>(defaultOutboxFolder()));
   return true;
 }
 

@@ -9,14 +9,17 @@
 
 namespace evacvr {
 
-// Only the window has a sound device, and only the window and the screenshot draw; the other
-// faces read clips for their length and pictures for their size alone.
+// Only the window (and a headless run writing its sound) needs the clips' samples, and only the
+// window and the screenshot draw; otherwise clips are read for their length and pictures for
+// their size alone. Only faces that play a participant's visit keep and send its posts through
+// the outbox.
 struct FaceNeeds {
   bool sound = false;
   bool drawing = false;
+  bool outbox = false;
 };
 
-// False with `error` when the scene table or the catalogue cannot be read.
+// False with `error` when the scene table, the catalogue or a vision profile cannot be read.
 bool prepareFace(engine::App& app, const Options& o, std::string& error, FaceNeeds needs = {});
 
 // Prints "evacvr: <message>" to stderr and returns `code`, the process exit code.

@@ -11,7 +11,7 @@ engine::Node* mainCamera(engine::Scene& scene) {
 void installHeadTracker(engine::App& app) {
   if (app.find<HeadTracker>()) return;
   auto& tracker = app.emplace<HeadTracker>();
-  app.hooks.platform.insert(app.hooks.platform.begin(), [&tracker](engine::Scene& s) {
+  app.hooks.install(engine::FrameSlot::HeadPose, [&tracker](engine::Scene& s) {
     if (!tracker.orientation) return;
     if (engine::Node* head = mainCamera(s)) head->setRotation(*tracker.orientation);
   });

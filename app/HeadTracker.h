@@ -15,7 +15,7 @@ struct HeadTracker {
   std::optional<glm::quat> orientation;  // world rotation of the head; none: leave the camera be
 };
 
-// Installs the tracker and its platform hook; call before the VR layer installs its pointer.
+// Installs the tracker and its FrameSlot::HeadPose hook, which runs before the gaze pointers aim.
 void installHeadTracker(engine::App& app);
 
 // The participant's head: the first active node tagged "MainCamera" in scene order.

@@ -18,6 +18,14 @@ double parseNumber(const std::string& flag, const std::string& v, bool positive)
   }
 }
 
+// The range a participant script's "dt" takes, for the same reason: outside it a run hangs.
+double parseFrameTime(const std::string& v) {
+  const double d = parseNumber("--dt", v, true);
+  if (d < 1e-4 || d > 1.0)
+    throw OptionError{"--dt needs a frame time from 0.0001 to 1 s, not \"" + v + "\""};
+  return d;
+}
+
 unsigned parseUnsigned(const std::string& flag, const std::string& v) {
   if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || v.size() > 9)
     throw OptionError{flag + " needs a whole number, not \"" + v + "\""};
@@ -40,10 +48,10 @@ Options parseOptions(int argc, char** argv) {
   o.commandLine.assign(argv, argv + argc);
   std::vector<std::string> args(argv + 1, argv + argc);
   static const std::map<std::string, std::string> kSettingFlags = {
-      {"--form-url", "form-url"},
-      {"--webapp-url", "webapp-url"},
-      {"--probe-url", "probe-url"},
-      {"--website-url", "website-url"}};
+      {"--form-url", "form-url"},         {"--webapp-url", "webapp-url"},
+      {"--probe-url", "probe-url"},       {"--website-url", "website-url"},
+      {"--vision-grade", "vision-grade"}, {"--vision-profile", "vision-profile"},
+      {"--http-timeout", "http-timeout"}, {"--research-url", "research-url"}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> std::string {
@@ -68,10 +76,22 @@ Options parseOptions(int argc, char** argv) {
       o.logJsonl = value();
     else if (a == "--record-out")
       o.recordOut = value();
+    else if (a == "--audio-out")
+      o.audioOut = value();
+    else if (a == "--mute-voice")
+      o.muteVoice = true;
     else if (a == "--screenshot")
       o.screenshot = value();
-    else if (a == "--dt")
-      o.dt = parseNumber(a, value(), true);
+    else if (a == "--research-log")
+      o.researchLog = value();
+    else if (a == "--outbox") {
+      o.outbox = value();
+      if (*o.outbox == "export")
+        o.outboxDir = value();
+      else if (*o.outbox != "list" && *o.outbox != "send")
+        throw OptionError{"--outbox wants list, send or export DIR, not \"" + *o.outbox + "\""};
+    } else if (a == "--dt")
+      o.dt = parseFrameTime(value());
     else if (a == "--max-seconds")
       o.maxSeconds = parseNumber(a, value(), true);
     else if (a == "--at")
@@ -80,6 +100,10 @@ Options parseOptions(int argc, char** argv) {
       o.seed = parseUnsigned(a, value());
     else if (a == "--scene")
       o.scene = static_cast<int>(parseUnsigned(a, value()));
+    else if (a == "--frame-bench")
+      o.frameBench = static_cast<int>(parseUnsigned(a, value()));
+    else if (a == "--frames")
+      o.frames = static_cast<int>(parseUnsigned(a, value()));
     else if (a == "--size")
       parseSize(value(), o);
     else if (auto s = kSettingFlags.find(a); s != kSettingFlags.end())
@@ -88,10 +112,18 @@ Options parseOptions(int argc, char** argv) {
       throw OptionError{"unknown argument \"" + a + "\" (see --help)"};
   }
   if (o.headless && !o.script) throw OptionError{"--headless needs --script FILE"};
+  if ((o.audioOut || o.muteVoice) && !o.headless)
+    throw OptionError{"--audio-out and --mute-voice go with --headless"};
+  if (o.muteVoice && !o.audioOut) throw OptionError{"--mute-voice needs --audio-out FILE"};
   if (o.screenshot && (!o.scene || !o.at))
     throw OptionError{"--screenshot needs --scene N and --at S"};
-  if (o.headless + o.checkScenes + static_cast<bool>(o.screenshot) > 1)
-    throw OptionError{"choose one of --headless, --check-scenes, --screenshot"};
+  if (o.frames < 1) throw OptionError{"--frames needs at least 1"};
+  if (o.headless + o.checkScenes + static_cast<bool>(o.screenshot) +
+          static_cast<bool>(o.frameBench) + static_cast<bool>(o.outbox) >
+      1)
+    throw OptionError{
+        "choose one of --headless, --check-scenes, --screenshot, --frame-bench, --outbox"};
+  if (o.researchLog && !o.headless) throw OptionError{"--research-log goes with --headless"};
   return o;
 }
 

@@ -10,10 +10,15 @@ namespace evacvr {
 
 struct Options {
   bool help = false, headless = false, checkScenes = false, fullscreen = false, stats = false;
-  std::optional<std::string> script, scenes, logJsonl, recordOut, screenshot;
+  bool muteVoice = false;
+  std::optional<std::string> script, scenes, logJsonl, recordOut, screenshot, audioOut, researchLog;
+  // --outbox list | send | export DIR
+  std::optional<std::string> outbox, outboxDir;
   std::optional<double> dt, maxSeconds, at;
   std::optional<unsigned> seed;
   std::optional<int> scene;
+  std::optional<int> frameBench;  // the scene to time frames of
+  int frames = 60;
   int width = 1280, height = 720;
   std::map<std::string, std::string> settings;
   // The command line as given, program name first: the drawn faces run it again as it stands.

@@ -1,7 +1,10 @@
 #include "app/ParticipantScript.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -17,6 +20,30 @@ constexpr double kDefaultTimeout = 60.0;
 struct Bad {
   std::string message;
 };
+
+// Frame times outside this range hang a run: too short and game time never moves, too long and
+// the fixed-step catch-up never ends.
+constexpr double kMinFrameTime = 1e-4, kMaxFrameTime = 1.0;
+
+double frameTime(const json& j) {
+  if (!j.is_number() || !(j.get<double>() >= kMinFrameTime && j.get<double>() <= kMaxFrameTime))
+    throw Bad{"dt must be a frame time from 0.0001 to 1 s"};
+  return j.get<double>();
+}
+
+// A whole number that fits; json's own conversion would wrap a larger one silently.
+std::uint64_t wholeNumber(const json& j, const char* what, std::uint64_t max) {
+  if (!j.is_number_unsigned() || j.get<std::uint64_t>() > max)
+    throw Bad{std::string(what) + " must be a whole number from 0 to " + std::to_string(max)};
+  return j.get<std::uint64_t>();
+}
+
+float angle(const json& j) {
+  const double d = j.get<double>();
+  if (!(std::abs(d) <= std::numeric_limits<float>::max()))
+    throw Bad{"look angles must be finite numbers of degrees"};
+  return static_cast<float>(d);
+}
 
 double nonNegative(const json& j, const char* what) {
   if (!j.is_number() || j.get<double>() < 0)
@@ -37,7 +64,9 @@ Step parseUntil(const json& s) {
   UntilStep step{UntilStep::Kind::Scene, 0, "", kDefaultTimeout};
   if (s.contains("timeout")) step.timeout = nonNegative(s["timeout"], "timeout");
   if (u.contains("scene")) {
-    if (!u["scene"].is_number_integer()) throw Bad{"until scene must be a scene index"};
+    if (!u["scene"].is_number_unsigned() ||
+        u["scene"].get<std::uint64_t>() > std::numeric_limits<int>::max())
+      throw Bad{"until scene must be a scene index"};
     step.scene = u["scene"].get<int>();
   } else if (u.contains("log")) {
     step.kind = UntilStep::Kind::Log;
@@ -58,7 +87,7 @@ Step parseLook(const json& l) {
   }
   if (l.is_object() && l.contains("yaw") && l.contains("pitch") && l["yaw"].is_number() &&
       l["pitch"].is_number() && l.size() == 2)
-    return LookStep{LookStep::Kind::Angles, "", l["yaw"].get<float>(), l["pitch"].get<float>()};
+    return LookStep{LookStep::Kind::Angles, "", angle(l["yaw"]), angle(l["pitch"])};
   throw Bad{"look takes a node path, \"sky\" or {\"yaw\": Y, \"pitch\": P}"};
 }
 
@@ -95,9 +124,8 @@ Step parseStep(const json& s) {
   if (s.contains("wait")) return only({"wait"}), Step{WaitStep{nonNegative(s["wait"], "wait")}};
   if (s.contains("frames")) {
     only({"frames"});
-    if (!s["frames"].is_number_integer() || s["frames"].get<int>() < 0)
-      throw Bad{"frames must be a whole number >= 0"};
-    return FramesStep{s["frames"].get<int>()};
+    return FramesStep{
+        static_cast<int>(wholeNumber(s["frames"], "frames", std::numeric_limits<int>::max()))};
   }
   if (s.contains("until")) return only({"until", "timeout"}), parseUntil(s);
   if (s.contains("look")) return only({"look"}), parseLook(s["look"]);
@@ -123,6 +151,10 @@ Step parseStep(const json& s) {
                     text(c.value("component", json()), "call component"),
                     text(c.value("operation", json()), "call operation")};
   }
+  if (s.contains("activate"))
+    return only({"activate"}), Step{ActivateStep{text(s["activate"], "activate"), true}};
+  if (s.contains("deactivate"))
+    return only({"deactivate"}), Step{ActivateStep{text(s["deactivate"], "deactivate"), false}};
   if (s.contains("viewer")) return only({"viewer"}), parseViewer(s["viewer"]);
   if (s.contains("press")) return only({"press"}), parsePress(s["press"]);
   throw Bad{"unknown step \"" + kind + "\""};
@@ -141,14 +173,10 @@ bool parseScript(const std::string& source, ParticipantScript& out, std::string&
     for (const auto& [k, _] : doc.items())
       if (k != "dt" && k != "seed" && k != "maxSeconds" && k != "steps" && k != "comment")
         throw Bad{"unknown key \"" + k + "\""};
-    if (doc.contains("dt")) {
-      out.dt = nonNegative(doc["dt"], "dt");
-      if (*out.dt <= 0) throw Bad{"dt must be > 0"};
-    }
-    if (doc.contains("seed")) {
-      if (!doc["seed"].is_number_unsigned()) throw Bad{"seed must be a whole number >= 0"};
-      out.seed = doc["seed"].get<unsigned>();
-    }
+    if (doc.contains("dt")) out.dt = frameTime(doc["dt"]);
+    if (doc.contains("seed"))
+      out.seed = static_cast<unsigned>(
+          wholeNumber(doc["seed"], "seed", std::numeric_limits<unsigned>::max()));
     if (doc.contains("maxSeconds")) out.maxSeconds = nonNegative(doc["maxSeconds"], "maxSeconds");
     if (!doc.contains("steps") || !doc["steps"].is_array()) throw Bad{"steps must be a list"};
     for (const auto& s : doc["steps"]) {
@@ -203,6 +231,9 @@ std::string describe(const Step& step, std::size_t n) {
     std::string operator()(const TypeStep& s) const { return "type into " + s.path; }
     std::string operator()(const CallStep& s) const {
       return "call " + s.node + " " + s.component + "." + s.operation;
+    }
+    std::string operator()(const ActivateStep& s) const {
+      return (s.active ? "activate " : "deactivate ") + s.path;
     }
     std::string operator()(const ViewerStep&) const { return "viewer"; }
     std::string operator()(const PressStep& s) const {

@@ -40,6 +40,11 @@ struct TypeStep {
 struct CallStep {
   std::string node, component, operation;
 };
+// A node switched on or off, as a scene control's action would.
+struct ActivateStep {
+  std::string path;
+  bool active;
+};
 struct ViewerStep {
   enum class Button { Gear, Close, NewParams } button;
 };
@@ -50,7 +55,7 @@ struct PressStep {
 };
 
 using Step = std::variant<WaitStep, FramesStep, UntilStep, LookStep, ClickStep, TapStep, HoverStep,
-                          TypeStep, CallStep, ViewerStep, PressStep>;
+                          TypeStep, CallStep, ActivateStep, ViewerStep, PressStep>;
 
 struct ParticipantScript {
   std::optional<double> dt;

@@ -122,14 +122,9 @@ void ScriptRunner::perform(const UntilStep& s) {
       return advanceUntil([&] { return app_.scenes().currentIndex() == s.scene; }, s.timeout,
                           "scene " + std::to_string(s.scene));
     case UntilStep::Kind::Log: {
-      std::size_t seen = watch_->texts.size();
-      return advanceUntil(
-          [&] {
-            for (; seen < watch_->texts.size(); ++seen)
-              if (watch_->texts[seen] == s.text) return true;
-            return false;
-          },
-          s.timeout, "the log message \"" + s.text + "\"");
+      watch_->expect(s.text);
+      advanceUntil([&] { return watch_->seen(); }, s.timeout, "the log message \"" + s.text + "\"");
+      return watch_->stop();
     }
     case UntilStep::Kind::Active:
       return advanceUntil(
@@ -178,6 +173,10 @@ void ScriptRunner::perform(const CallStep& s) {
     }
   }
   throw Stop{{1, stepName_ + ": node " + n.path() + " has no " + s.component}};
+}
+
+void ScriptRunner::perform(const ActivateStep& s) {
+  resolve(s.path, s.active ? "activate" : "deactivate").setActive(s.active);
 }
 
 void ScriptRunner::perform(const ClickStep&) {

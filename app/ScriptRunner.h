@@ -30,11 +30,23 @@ class ScriptRunner {
   struct Stop {
     RunResult result;
   };
-  // Every message logged since the run began, so "until log" sees only later ones.
+  // Watches for the one text an "until log" step waits for, logged after the step began. Nothing
+  // else is kept: a long run logs far more than any wait needs.
   class LogWatch : public engine::LogSink {
    public:
-    void write(const engine::LogEntry& e) override { texts.push_back(e.text); }
-    std::vector<std::string> texts;
+    void write(const engine::LogEntry& e) override {
+      if (wanted_ && e.text == *wanted_) seen_ = true;
+    }
+    void expect(std::string text) {
+      wanted_ = std::move(text);
+      seen_ = false;
+    }
+    void stop() { wanted_.reset(); }
+    bool seen() const { return seen_; }
+
+   private:
+    std::optional<std::string> wanted_;
+    bool seen_ = false;
   };
 
   void frame();
@@ -51,6 +63,7 @@ class ScriptRunner {
   void perform(const HoverStep& s);
   void perform(const TypeStep& s);
   void perform(const CallStep& s);
+  void perform(const ActivateStep& s);
   void perform(const ViewerStep& s);
   void perform(const PressStep& s);
   // Moves the pointer onto `target` (UI: the screen pointer; else the gaze) and touches it.

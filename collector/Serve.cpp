@@ -16,13 +16,15 @@
 #include "collector/FormId.h"
 #include "collector/ResponseStore.h"
 #include "collector/WebBundle.h"
+#include "engine/core/PrintableText.h"
 
 namespace collect {
 
 namespace {
 
 constexpr const char* kDefaultListen = "127.0.0.1:8765";
-constexpr const char* kReasonHeader = "X-Refusal";  // internal: carries the reason to the log
+constexpr const char* kReasonHeader = "X-Refusal";        // internal: carries the reason to the log
+constexpr const char* kBodyBytesHeader = "X-Body-Bytes";  // internal: what was read, for the log
 
 constexpr const char* kThanksPage =
     "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Response recorded</title>"
@@ -72,8 +74,10 @@ class Collector {
       return screen(req, res) ? httplib::Server::HandlerResponse::Unhandled
                               : httplib::Server::HandlerResponse::Handled;
     });
-    server.Post(".*",
-                [this](const httplib::Request& req, httplib::Response& res) { accept(req, res); });
+    // The reading handler: the library's plain one reads a chunked body whole before any limit
+    // applies and has a form-body cap of its own below the one promised.
+    server.Post(".*", [this](const httplib::Request&, httplib::Response& res,
+                             const httplib::ContentReader& reader) { accept(reader, res); });
     server.set_logger(
         [this](const httplib::Request& req, const httplib::Response& res) { logLine(req, res); });
   }
@@ -107,8 +111,29 @@ class Collector {
     return true;
   }
 
-  void accept(const httplib::Request& req, httplib::Response& res) {
-    auto checked = checkFormBody(req.body);
+  void accept(const httplib::ContentReader& reader, httplib::Response& res) {
+    std::string body;
+    bool tooLarge = false;
+    const bool read = reader([&](const char* data, std::size_t size) {
+      // Stops the reading as soon as the limit is passed, so memory stays bounded.
+      tooLarge = body.size() + size > kMaxBodyBytes;
+      if (!tooLarge) body.append(data, size);
+      return !tooLarge;
+    });
+    res.set_header(kBodyBytesHeader, std::to_string(body.size()));
+    if (tooLarge) {
+      refuse(res, 400, "body larger than " + std::to_string(kMaxBodyBytes) + " bytes");
+      return;
+    }
+    if (!read) {
+      refuse(res, 400, "body could not be read");
+      return;
+    }
+    accept(body, res);
+  }
+
+  void accept(const std::string& body, httplib::Response& res) {
+    auto checked = checkFormBody(body);
     if (auto* refusal = std::get_if<Refusal>(&checked)) {
       refuse(res, 400, refusal->reason);
       return;
@@ -129,12 +154,18 @@ class Collector {
 
   void logLine(const httplib::Request& req, const httplib::Response& res) {
     // An empty method is a request line that could not be read.
-    std::string line = utcTimestamp() + " " + (req.method.empty() ? "-" : req.method) + " " +
-                       std::to_string(res.status) + " in=" + std::to_string(req.body.size()) +
+    std::string line = utcTimestamp() + " " +
+                       (req.method.empty() ? "-" : engine::printableText(req.method)) + " " +
+                       std::to_string(res.status) + " in=" + bodyBytes(res) +
                        " out=" + std::to_string(res.body.size());
-    if (res.has_header(kReasonHeader)) line += " (" + res.get_header_value(kReasonHeader) + ")";
+    if (res.has_header(kReasonHeader))
+      line += " (" + engine::printableText(res.get_header_value(kReasonHeader)) + ")";
     std::lock_guard lock(logMutex_);
     std::cerr << line << std::endl;
+  }
+
+  static std::string bodyBytes(const httplib::Response& res) {
+    return res.has_header(kBodyBytesHeader) ? res.get_header_value(kBodyBytesHeader) : "0";
   }
 
   ResponseStore& store_;

@@ -18,8 +18,9 @@ from them). Coordinates are metres, x east, z north, y up, floor at 0; docs/rout
 plan this builds.
 
 Layers: 2 (ignored by ray casts) for trigger volumes and the body, so the gaze passes through
-them; 8 for the gaze-teleport spots, which the gaze ray serves and the platform gaze pointer
-leaves alone (both would otherwise record every look at a spot twice).
+them; 8 for the gaze-teleport spots, which both the gaze ray and the gaze pointer serve: the
+pointer brings the screen touch to a spot, and a spot records one look once however many of the
+two report it.
 """
 
 import json
@@ -535,14 +536,20 @@ def spots():
     return node("Arrows", children=out)
 
 
+# Info points hang at chest height: the body standing there hides the point's mesh, while the
+# eyes stay above its sphere, so the head's gaze after the glide starts outside it.
+INFO_Y, INFO_RADIUS, INFO_SCALE = 1.2, 0.75, 0.24
+EYE_Y = 1.6  # the head camera above the rig
+
+
 def info_points():
     def point(number, x, z, clip=None):
         comps = [mesh("info.point", "Sphere"),
-                 {"type": "SphereCollider", "radius": 0.75, "isTrigger": True},
+                 {"type": "SphereCollider", "radius": INFO_RADIUS, "isTrigger": True},
                  {"type": "InfoPoints", "info_number": number, "parent_tr": "@Rig"}]
         if clip:
-            comps.insert(0, {"type": "AudioSource", "clip": clip})
-        return node(f"Info{number}", [x, 1.45, z], None, [0.24, 0.24, 0.24], components=comps)
+            comps.insert(0, {"type": "AudioSource", "clip": clip, "voice": True})
+        return node(f"Info{number}", [x, INFO_Y, z], None, [INFO_SCALE] * 3, components=comps)
 
     return node("InfoPoints", children=[
         # The point's own source holds one clip; the English line is the authored one.
@@ -613,16 +620,20 @@ OVERLAY_DISTANCE = 0.6
 OVERLAY_WIDTH = 2.2  # metres at that distance: wider than either eye's view
 
 
-def head_overlay(name, sprite, order, active=False, size=160):
-    """A picture over the whole view, hung in front of the head camera."""
-    scale = OVERLAY_WIDTH / size
-    return node(name, [0, 0, OVERLAY_DISTANCE], None, [scale] * 3, active=active, components=[
-        {"type": "Canvas", "renderMode": "WorldSpace", "sortingOrder": order,
-         "size": [size, size, 0]}],
-        children=[node(f"{name}_Image", components=[
-            {"type": "RectTransform", "anchorMin": [0, 0, 0], "anchorMax": [1, 1, 0],
-             "offsetMin": [0, 0, 0], "offsetMax": [0, 0, 0]},
-            {"type": "Image", "sprite": sprite, "color": [1, 1, 1, 1], "raycastTarget": False}])])
+def vision_effect(name, disorder, shows=None):
+    """A disorder seen through the eyes while the node is active; the renderer draws it on each
+    eye's picture from the study's profile (content/vision), so it has no place in the world."""
+    effect = {"type": "VisionEffect", "disorder": disorder}
+    if shows:
+        effect["shows"] = shows
+    return node(name, active=False, components=[effect])
+
+
+def disorder_objects():
+    """The scenario's three disorder objects; diabetic retinopathy is split over two of them."""
+    return [vision_effect("Scenario_Diabetic", "diabetic", ["field", "patches", "contrast"]),
+            vision_effect("Scenario_BlurDiabetic", "diabetic", ["blur", "haze"]),
+            vision_effect("Scenario_Macular", "macular")]
 
 
 def head():
@@ -644,20 +655,17 @@ def head():
             {"type": "Text", "text": "", "fontSize": 36, "alignment": "MiddleCenter",
              "color": [1, 1, 1, 0.85], "raycastTarget": False}])])
     glaucoma = node("Glaucoma", active=False, components=[
-        # The built canvas is the toolkit's default 100 units wide.
-        {"type": "GlaucomaOverlay", "glaucomaSprite": "overlay_glaucoma",
-         "distance": OVERLAY_DISTANCE, "canvasScale": [OVERLAY_WIDTH / 100] * 3}])
-    return node("Head", [0, 1.6, 0], tag="MainCamera", components=[
+        # No picture: the overlay's canvas carries the glaucoma effect itself.
+        {"type": "GlaucomaOverlay", "distance": OVERLAY_DISTANCE,
+         "canvasScale": [OVERLAY_WIDTH / 100] * 3}])
+    return node("Head", [0, EYE_Y, 0], tag="MainCamera", components=[
         {"type": "Camera", "fieldOfView": 70, "nearClip": 0.05, "farClip": 200,
          "clearColor": [0.62, 0.78, 0.92, 1]},
         {"type": "GazePointer", "maxDistance": 10,
-         "interactionLayerMask": -1 & ~(1 << SPOT_LAYER) & ~(1 << IGNORE_RAYCAST)},
+         "interactionLayerMask": -1 & ~(1 << IGNORE_RAYCAST)},
         {"type": "GazeRaycast", "maxDistance": 10},
     ], children=[
-        head_overlay("Scenario_Diabetic", "overlay_diabetic", 990),
-        head_overlay("Scenario_BlurDiabetic", "overlay_haze", 991),
-        head_overlay("Scenario_Macular", "overlay_macular", 992),
-        glaucoma, fade, timer,
+        *disorder_objects(), glaucoma, fade, timer,
     ])
 
 
@@ -668,7 +676,10 @@ def body():
                "Scenario_Diabetic": "@Scenario_Diabetic",
                "Scenario_BlurDiabetic": "@Scenario_BlurDiabetic",
                "Scenario_Macular": "@Scenario_Macular",
-               "teleport_point": "@teleport_point", "avatar": "@avatar",
+               # The time-out moves `avatar`: the rig, which every glide moves as well. Were it
+               # the body under the rig, the next glide would carry body and head off by the
+               # distance of the time-out's jump.
+               "teleport_point": "@teleport_point", "avatar": "@Rig",
                "playerCamera": "@Head", "teleport_time": 240}
     manager.update(clip_lists())
     manager.update({"trigger1": "@Trigger1", "trigger2": "@Trigger111",
@@ -680,12 +691,11 @@ def body():
     game_manager = node("GameManager", [0, 0.9, 0], layer=IGNORE_RAYCAST, components=[
         {"type": "BoxCollider", "size": [0.5, 1.8, 0.5]},
         {"type": "Rigidbody", "isKinematic": True},
-        {"type": "AudioSource", "loop": False},
+        {"type": "AudioSource", "loop": False, "voice": True},
         manager,
     ])
     # The figure follows the head on its own child node, so the body (and its contacts with the
-    # trigger volumes) stays at the rig's centre whichever way the participant looks; the time-out
-    # moves `avatar` with both.
+    # trigger volumes) stays at the rig's centre whichever way the participant looks.
     import scene_body
     figure = scene_body.follower("AvatarFigure", "@Head", "@avatar")
     return node("avatar", layer=IGNORE_RAYCAST, components=[{"type": "Animator"}],
@@ -695,7 +705,9 @@ def body():
 def evacuation_scene():
     rig = node("Rig", [SPAWN[0], 0, SPAWN[1]], [0, 0, 0], children=[head(), body()])
     alarm = node("alarm_sound", [11, 2.7, 6.2], components=[
-        {"type": "AudioSource", "clip": "sfx/siren", "loop": True},
+        # Loud enough to alarm, and 28 dB under any voice line so the line stays clear.
+        {"type": "AudioSource", "clip": "sfx/siren", "loop": True, "volume": 0.5,
+         "duckUnderVoice": 28},
         mesh("alarm", "Cylinder")], scale=[0.15, 0.05, 0.15])
     teleport = node("teleport_point", [TELEPORT_POINT[0], 0, TELEPORT_POINT[1]], [0, 90, 0])
     nodes = [
@@ -736,6 +748,8 @@ def sight_blocked(a, b):
 
 
 def check_tables():
+    # The glide to an info point keeps the rig on the floor: the eyes must arrive outside it.
+    assert abs(EYE_Y - INFO_Y) > INFO_RADIUS * INFO_SCALE, "the head would arrive inside an info point"
     names = [t[0] for t in TRIGGERS]
     assert len(names) == len(set(names)), "duplicate trigger names"
     lights = len(LIGHTS) + 1 + 2

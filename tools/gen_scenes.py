@@ -48,6 +48,8 @@ COLOURS = {
     "field": "#FFFFFF",
     "field_text": "#101A2E",
     "field_readonly": "#C9D2E0",
+    "disabled": "#2F4166",
+    "disabled_text": "#A9B6CA",
 }
 
 SIZES = {"title": 80, "heading": 60, "body": 44, "button": 52, "toggle": 48, "field": 52}
@@ -119,6 +121,17 @@ def button(name, label_id, actions, layout, style="primary", active=True):
                                           style + "_text", "MiddleCenter"), localised(label_id)])
     return node(name, [layout, {"type": "Image", "color": COLOURS[style]},
                        {"type": "Button", "onClick": actions}], [inner], active)
+
+
+def next_button(name, actions, layout, groups=(), fields=()):
+    """A page's Next: shut, in the disabled colours, until the page's choices are made."""
+    b = button(name, "button.next", actions, layout)
+    b["components"].append({
+        "type": "ChoiceGate", "groups": [f"@{g}" for g in groups],
+        "fields": [f"@{f}" for f in fields],
+        "enabledColor": COLOURS["primary"], "enabledTextColor": COLOURS["primary_text"],
+        "disabledColor": COLOURS["disabled"], "disabledTextColor": COLOURS["disabled_text"]})
+    return b
 
 
 def input_field(name, layout, interactable=True):
@@ -205,9 +218,9 @@ def language_panel():
              toggles),
         button("Language_Back", "button.back", go("Language_Panel", "WelcomePanel"),
                bottom_half("left"), "secondary"),
-        button("Language_Next", "button.next",
-               [menu_call("Submit_Language")] + go("Language_Panel", "Username_Panel"),
-               bottom_half("right")),
+        next_button("Language_Next",
+                    [menu_call("Submit_Language")] + go("Language_Panel", "Username_Panel"),
+                    bottom_half("right"), groups=["Language_ToggleGroup"]),
     ])
 
 
@@ -219,9 +232,9 @@ def username_panel():
         input_field("userID", row(540, 130)),
         button("Username_Back", "button.back", go("Username_Panel", "Language_Panel"),
                bottom_half("left"), "secondary"),
-        button("Username_Next", "button.next",
-               [menu_call("userID_Button")] + go("Username_Panel", "Details_Panel"),
-               bottom_half("right")),
+        next_button("Username_Next",
+                    [menu_call("userID_Button")] + go("Username_Panel", "Details_Panel"),
+                    bottom_half("right"), fields=["userID"]),
     ])
 
 
@@ -240,10 +253,11 @@ def details_panel():
              [fill(), {"type": "ToggleGroup", "allowSwitchOff": False}], disorder),
         button("Details_Back", "button.back", go("Details_Panel", "Username_Panel"),
                bottom_half("left"), "secondary"),
-        button("Details_Next", "button.next",
-               [menu_call("Submit_Country"), menu_call("Submit_VisionDisorder")]
-               + go("Details_Panel", "MainMenu_Panel"),
-               bottom_half("right")),
+        next_button("Details_Next",
+                    [menu_call("Submit_Country"), menu_call("Submit_VisionDisorder")]
+                    + go("Details_Panel", "MainMenu_Panel"),
+                    bottom_half("right"),
+                    groups=["Country_ToggleGroup", "VisionDisorder_ToggleGroup"]),
     ])
 
 
@@ -390,7 +404,7 @@ def questionnaire():
             # The same dwell turns to the closing page (Buttons) and submits the record.
             gaze_control("GoToMainMenu", "questionnaire.q5.finish", 900, 200, "primary",
                          "primary_text", [
-                             {"type": "AudioSource"},
+                             {"type": "AudioSource", "voice": True},
                              {"type": "FinishButton", "sender": "@sender",
                               "AfterQuestions": [f"voice/{lang}/closing"
                                                  for lang in LABELS["languages"]]}]),
@@ -467,6 +481,10 @@ def thanks_scene():
                              {"type": "Image", "color": COLOURS["column"], "raycastTarget": False}], [
         label("Title", "after.title", row(520, 160), "title", "title", "MiddleCenter"),
         label("Text", "after.text", row(740, 300), "body", "body", "UpperCenter"),
+        node("Delivery", [row(920, 400), text("", SIZES["body"], "body", "UpperCenter"),
+                          {"type": "DeliveryNotice", "sending": "after.sending",
+                           "sent": "after.sent", "kept": "after.kept",
+                           "refused": "after.refused"}]),
         button("Quit", "after.quit", ["call @QuitControl ApplicationControl Quit"],
                row(1500, 150, 200, 200)),
     ])

@@ -38,7 +38,7 @@ def clips(prefixes, count, stem):
 
 
 def voice_source():
-    return {"type": "AudioSource", "loop": False}
+    return {"type": "AudioSource", "loop": False, "voice": True}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -226,10 +226,7 @@ def reflection_head():
          "clearColor": [0.62, 0.78, 0.92, 1]},
         {"type": "GazePointer", "maxDistance": 10, "interactionLayerMask": GAZE_MASK},
     ], children=[
-        b.head_overlay("Scenario_Diabetic", "overlay_diabetic", 990),
-        b.head_overlay("Scenario_BlurDiabetic", "overlay_haze", 991),
-        b.head_overlay("Scenario_Macular", "overlay_macular", 992),
-        fade,
+        *b.disorder_objects(), fade,
     ])
 
 

@@ -7,6 +7,7 @@
 #include "app/FaceSetup.h"
 #include "app/ParticipantScript.h"
 #include "app/ScriptRunner.h"
+#include "app/window/FrameBench.h"
 #include "app/window/Screenshot.h"
 #include "app/window/WindowedFace.h"
 #include "engine/core/SceneManager.h"
@@ -19,7 +20,8 @@ int runScreenshot(const Options& o) {
   engine::App app;
   app.log.addSink(std::make_unique<engine::ConsoleSink>());
   std::string error;
-  if (!prepareFace(app, o, error, {.drawing = true})) return failFace(2, error);
+  if (!prepareFace(app, o, error, {.drawing = true, .outbox = o.script.has_value()}))
+    return failFace(2, error);
   app.random.seed(o.seed ? *o.seed : 1);
   engine::gl::installCanvasUi(app);
   auto& screen = app.state<engine::Screen>();
@@ -48,7 +50,8 @@ int runWindow(const Options& o) {
   engine::App app;
   app.log.addSink(std::make_unique<engine::ConsoleSink>());
   std::string error;
-  if (!prepareFace(app, o, error, {.sound = true, .drawing = true})) return failFace(2, error);
+  if (!prepareFace(app, o, error, {.sound = true, .drawing = true, .outbox = true}))
+    return failFace(2, error);
   app.random.seed(o.seed ? *o.seed : engine::seedFromClock());
   if (!app.scenes().loadNow(0, &error)) return failFace(2, "scene 0 did not load: " + error);
   WindowedOptions w;
@@ -60,7 +63,7 @@ int runWindow(const Options& o) {
 }
 
 DrawnFaces drawnFaces() {
-  return {&runWindow, &runScreenshot};
+  return {&runWindow, &runScreenshot, &runFrameBench};
 }
 
 }  // namespace evacvr

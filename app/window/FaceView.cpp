@@ -1,8 +1,9 @@
 #include "app/window/FaceView.h"
 
 #include <algorithm>
+#include <optional>
 
-#include "app/DesktopVrRuntime.h"
+#include "app/window/DesktopVrRuntime.h"
 #include "app/window/ViewerChooser.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
@@ -15,13 +16,15 @@ namespace {
 
 constexpr float kReticleEaseSeconds = 0.15f;
 
-bool gazingAtInteractive(engine::App& app) {
+// The dwell of what the gaze rests on, when a gaze or a touch would activate it.
+std::optional<float> dwellUnderGaze(engine::App& app) {
   engine::Scene* scene = app.scenes().current();
-  if (!scene) return false;
+  if (!scene) return std::nullopt;
   engine::Camera* cam = engine::Camera::main(*scene);
   auto* pointer = cam ? cam->node().getComponent<engine::GazePointer>() : nullptr;
   if (!pointer) pointer = scene->findComponent<engine::GazePointer>();
-  return pointer && pointer->isActiveAndEnabled() && pointer->isGazingAtInteractive();
+  if (!pointer || !pointer->isActiveAndEnabled()) return std::nullopt;
+  return pointer->dwellProgress();
 }
 
 }  // namespace
@@ -41,7 +44,8 @@ engine::gl::ViewOptions viewOptionsFor(engine::App& app, float dt, int width, in
     stereo.k2 = p.k2;
   }
   ReticleState& reticle = app.state<ReticleState>();
-  const float target = gazingAtInteractive(app) ? 1.0f : 0.0f;
+  const std::optional<float> dwell = dwellUnderGaze(app);
+  const float target = dwell ? 1.0f : 0.0f;
   if (dt <= 0) {
     reticle.grow = target;
   } else {
@@ -50,6 +54,7 @@ engine::gl::ViewOptions viewOptionsFor(engine::App& app, float dt, int width, in
                                          : std::max(target, reticle.grow - step);
   }
   stereo.reticleGrow = reticle.grow;
+  stereo.reticleFill = dwell.value_or(0);
   view.stereo = stereo;
   return view;
 }

@@ -7,7 +7,7 @@
 
 namespace evacvr {
 
-// Reticle growth, easing toward 1 while the gaze rests on something interactive.
+// Reticle growth, easing toward 1 while the gaze rests on something that can be activated.
 struct ReticleState {
   float grow = 0;
 };

@@ -1,6 +1,7 @@
 #include "app/window/Screenshot.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -35,36 +36,54 @@ struct OffscreenRenderer {
   bool ready = false;
 };
 
-bool renderToPixels(engine::App& app, int width, int height, std::vector<std::uint8_t>& rgba,
-                    std::string& error) {
+namespace {
+
+// Draws the current scene into the offscreen target, made or resized to fit; null and `error`
+// when there is no context or the size is unusable.
+OffscreenRenderer* drawOffscreen(engine::App& app, int width, int height, std::string& error) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
     error = "picture size " + std::to_string(width) + "x" + std::to_string(height) +
             " is outside 1.." + std::to_string(kMaxSide);
-    return false;
+    return nullptr;
   }
   engine::installRender(app);
   engine::gl::installCanvasUi(app);
   auto* r = app.find<OffscreenRenderer>();
   if (!r) {
     r = &app.emplace<OffscreenRenderer>(app);
-    if (!SDL_GL_GetCurrentContext() && !r->context.create(error)) return false;
-    if (!r->renderer.init(error)) return false;
+    if (!SDL_GL_GetCurrentContext() && !r->context.create(error)) return nullptr;
+    if (!r->renderer.init(error)) return nullptr;
     r->ready = true;
   }
   if (!r->ready) {
     error = "no OpenGL context for pictures";
-    return false;
+    return nullptr;
   }
   r->context.makeCurrent();
   if ((r->target.width() != width || r->target.height() != height) &&
       !r->target.create(width, height, error))
-    return false;
+    return nullptr;
   r->renderer.render(app.scenes().current(), width, height, r->target.framebuffer(),
                      viewOptionsFor(app, 0, width, height));
+  return r;
+}
+
+}  // namespace
+
+bool renderToPixels(engine::App& app, int width, int height, std::vector<std::uint8_t>& rgba,
+                    std::string& error) {
+  OffscreenRenderer* r = drawOffscreen(app, width, height, error);
+  if (!r) return false;
   rgba = r->target.read();
   // A screenshot is a picture of the screen, which has no transparency.
   for (std::size_t i = 3; i < rgba.size(); i += 4)
     rgba[i] = 255;
+  return true;
+}
+
+bool renderFrame(engine::App& app, int width, int height, std::string& error) {
+  if (!drawOffscreen(app, width, height, error)) return false;
+  glFinish();
   return true;
 }
 

@@ -19,6 +19,9 @@ bool renderToPng(engine::App& app, int width, int height, const std::string& png
 bool renderToPixels(engine::App& app, int width, int height, std::vector<std::uint8_t>& rgba,
                     std::string& error);
 
+// Draws the current scene offscreen and waits until the GPU has finished it, reading nothing back.
+bool renderFrame(engine::App& app, int width, int height, std::string& error);
+
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
               std::string& error);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/DesktopVrRuntime.h"
+#include "app/window/DesktopVrRuntime.h"
 
 namespace evacvr {
 

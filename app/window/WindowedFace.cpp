@@ -9,11 +9,11 @@
 #include <memory>
 #include <mutex>
 
-#include "app/DesktopVrRuntime.h"
-#include "app/HeadLook.h"
 #include "app/HeadTracker.h"
 #include "app/window/DesktopDevice.h"
+#include "app/window/DesktopVrRuntime.h"
 #include "app/window/FaceView.h"
+#include "app/window/HeadLook.h"
 #include "app/window/Screenshot.h"
 #include "app/window/SoundOutput.h"
 #include "app/window/ViewerChooser.h"
@@ -103,6 +103,7 @@ class Face {
   bool quit_ = false, captured_ = false, wasVr_ = false, screenshotDue_ = false;
   bool textInput_ = false;
   float frameMs_ = 0, frameDt_ = 0;
+  engine::Connection drawHook_, loadedHook_;
 };
 
 Face::~Face() {
@@ -171,10 +172,9 @@ void Face::installServices() {
   engine::setVrRuntime(app_, std::move(runtime));
   engine::setDevice(app_, std::make_unique<DesktopDevice>(app_.log));
   engine::installVr(app_);
-  app_.emplace<engine::ScreenRaySource>(
-      engine::ScreenRaySource{[this](engine::App&) { return screenRay(); }});
-  app_.hooks.render.push_back([this](engine::Scene&) { draw(); });
-  app_.hooks.sceneLoaded.push_back([this](engine::Scene&) { onSceneLoaded(); });
+  app_.state<engine::ScreenRaySource>().screenRay = [this](engine::App&) { return screenRay(); };
+  drawHook_ = app_.hooks.connect(engine::FrameSlot::Output, [this](engine::Scene&) { draw(); });
+  loadedHook_ = app_.scenes().loaded.connect([this](engine::Scene&) { onSceneLoaded(); });
 }
 
 void Face::onSceneLoaded() {

@@ -13,8 +13,8 @@ void installAudio(App& app) {
   if (playback.installed) return;
   playback.installed = true;
   app.state<AudioClips>();
-  app.hooks.audio.push_back([&app](Scene& scene, float dt) {
-    app.get<AudioPlayback>().advance(scene, dt, app.time.frame);
+  app.hooks.install(FrameSlot::AudioClocks, [&app](Scene& scene) {
+    app.get<AudioPlayback>().advance(scene, app.time.deltaTime, app.time.frame);
   });
 }
 

@@ -6,8 +6,8 @@ namespace engine {
 class App;
 class Registry;
 
-// Emplaces the clip catalogue and the playback list and appends the frame step 5 hook that runs
-// the clocks. Idempotent.
+// Emplaces the clip catalogue and the playback list and installs the FrameSlot::AudioClocks hook
+// that runs the clocks. Idempotent.
 void installAudio(App& app);
 // Registers "AudioSource" and "Animator".
 void registerAudioTypes(Registry& registry);

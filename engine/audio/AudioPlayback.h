@@ -15,7 +15,7 @@ class AudioPlayback {
  public:
   void add(AudioSource& s);
   void remove(AudioSource& s);
-  // Advances every playing source of `scene` by dt (frame step 5).
+  // Advances every playing source of `scene` by dt (FrameSlot::AudioClocks).
   void advance(Scene& scene, double dt, std::uint64_t frame);
   const std::vector<AudioSource*>& playing() const { return playing_; }
 

@@ -21,6 +21,8 @@ void AudioSource::describe(TypeBuilder<AudioSource>& b) {
       .field("loop", &AudioSource::loop)
       .field("volume", &AudioSource::volume)
       .field("playOnAwake", &AudioSource::playOnAwake)
+      .field("voice", &AudioSource::voice)
+      .field("duckUnderVoice", &AudioSource::duckUnderVoice)
       .operation("Play", &AudioSource::play)
       .operation("Stop", &AudioSource::stop);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A playback clock for one clip on a node. The clock runs on game time: installAudio advances it in
-// frame step 5, so headless runs and the windowed face agree on when a clip ends. Only play(),
-// stop(), the clip's end and the scene's unload change whether it plays; the node's activity and
-// the component's enabled state do not (a closing line goes on after its panel is switched off).
+// FrameSlot::AudioClocks, so headless runs and the windowed face agree on when a clip ends. Only
+// play(), stop(), the clip's end and the scene's unload change whether it plays; the node's
+// activity and the component's enabled state do not (a closing line goes on after its panel is
+// switched off).
 
 #include <cstdint>
 
@@ -20,6 +21,8 @@ class AudioSource : public Component {
   bool loop = false;
   float volume = 1.0f;       // 0..1, used by the mixer
   bool playOnAwake = false;  // play when the component is first created
+  bool voice = false;        // a spoken line: while one plays, the sources below duck
+  float duckUnderVoice = 0;  // dB this source drops by while a voice line plays (0: none)
 
   ~AudioSource() override;
   static void describe(TypeBuilder<AudioSource>& b);
@@ -35,8 +38,8 @@ class AudioSource : public Component {
 
   void onCreate() override;
 
-  // Frame step 5: moves the playhead by dt, wrapping or stopping at the clip's end. A source played
-  // earlier in the same frame does not move until the next one.
+  // FrameSlot::AudioClocks: moves the playhead by dt, wrapping or stopping at the clip's end. A
+  // source played earlier in the same frame does not move until the next one.
   void advance(double dt, std::uint64_t frame);
 
  private:

@@ -6,30 +6,24 @@
 #include <cassert>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/FrameHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Signal.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
 class Scene;
 class SceneManager;
-
-// Work that layers above the core insert into the frame (physics contacts, the gaze pointer, HTTP
-// polling, audio clocks, drawing). The core calls them at their fixed places in the frame order.
-struct FrameHooks {
-  std::vector<std::function<void(Scene&)>> physicsStep;   // after fixedUpdate, per physics step
-  std::vector<std::function<void(Scene&)>> platform;      // step 4
-  std::vector<std::function<void(Scene&, float)>> audio;  // step 5
-  std::vector<std::function<void(Scene&)>> render;        // step 9
-  std::vector<std::function<void(Scene&)>> sceneLoaded;   // after a scene replaced the old one
-};
 
 class App {
  public:
@@ -46,21 +40,22 @@ class App {
   FrameHooks hooks;
 
   SceneManager& scenes() { return *scenes_; }
+  // A subscription that lasts as long as the context (a layer's install).
+  void keep(Connection c) { kept_.push_back(std::move(c)); }
 
   // Type-keyed services and shared state of layers above the core (VR runtime, device, HTTP
-  // client, the participant record). Created on first use of emplace; destroyed with the context
-  // in reverse order of creation.
+  // client, the participant record). Created by emplace, once per type: a second emplace throws
+  // std::logic_error, since replacing a service would destroy an object others may still hold.
+  // Destroyed with the context in reverse order of creation.
   template <class T, class... Args>
   T& emplace(Args&&... args) {
+    auto key = std::type_index(typeid(T));
+    if (index_.count(key))
+      throw std::logic_error(std::string("service installed twice: ") + typeid(T).name());
     auto holder = std::make_unique<Holder<T>>(std::forward<Args>(args)...);
     T& ref = holder->value;
-    auto key = std::type_index(typeid(T));
-    if (auto it = index_.find(key); it != index_.end()) {
-      services_[it->second] = std::move(holder);
-    } else {
-      index_[key] = services_.size();
-      services_.push_back(std::move(holder));
-    }
+    index_[key] = services_.size();
+    services_.push_back(std::move(holder));
     return ref;
   }
   template <class T>
@@ -103,6 +98,7 @@ class App {
   // In front of index_: hashing a type_index hashes the type's name, on every call.
   std::unordered_map<const std::type_info*, std::size_t> byAddress_;
   std::unique_ptr<SceneManager> scenes_;
+  std::vector<Connection> kept_;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/PrintableText.h"
+
 namespace engine {
 
 std::string_view toString(LogLevel level) {
@@ -31,7 +33,8 @@ LogSink& Log::addSink(std::unique_ptr<LogSink> sink) {
 }
 
 void ConsoleSink::write(const LogEntry& entry) {
-  std::string line = std::string(toString(entry.level)) + ": " + entry.text + "\n";
+  // Messages carry outside text (status lines, file values): one entry stays one plain line.
+  std::string line = std::string(toString(entry.level)) + ": " + printableText(entry.text) + "\n";
   std::fwrite(line.data(), 1, line.size(), out_);
 }
 

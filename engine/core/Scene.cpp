@@ -165,8 +165,7 @@ void Scene::flushDestroys() {
       if (!covered && std::find(tops.begin(), tops.end(), n) == tops.end()) tops.push_back(n);
     }
     for (Node* n : tops) {
-      for (auto& listener : onNodeDestroying)
-        listener(*n);
+      onNodeDestroying.emit(*n);
       n->disableAll();
       callDestroy(*n);
       forgetComponents(*n);

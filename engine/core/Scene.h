@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/Signal.h"
 #include "engine/core/TimedSequence.h"
 
 namespace engine {
@@ -94,7 +95,7 @@ class Scene {
   void unload();
 
   // Called before a node's subtree is destroyed (physics uses it to deliver trigger exits).
-  std::vector<std::function<void(Node&)>> onNodeDestroying;
+  Signal<Node&> onNodeDestroying;
 
   // The scene's T (a SceneExtension constructed from the scene), made on first use.
   template <class T>

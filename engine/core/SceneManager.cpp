@@ -40,8 +40,7 @@ bool SceneManager::loadNow(int index, std::string* error) {
   current_ = std::move(next);
   lastError_.reset();
   current_->goLive();
-  for (auto& hook : app_.hooks.sceneLoaded)
-    hook(*current_);
+  loaded.emit(*current_);
   return true;
 }
 
@@ -49,6 +48,18 @@ void SceneManager::requestLoad(int index) {
   requested_ = index;
 }
 
+// The frame, in this order:
+//  1. time: deltaTime = dt, time += dt (game time; scene loads never reset it);
+//  2. pending start() calls;
+//  3. physics steps at the fixed step, as many as game time allows: fixedUpdate(), then
+//     FrameSlot::Contacts;
+//  4. platform input: FrameSlot::HeadPose, Http, UiPointer, VrInput, Drivers;
+//  5. FrameSlot::AudioClocks;
+//  6. update(), in scene order;
+//  7. timed sequences whose wait is over resume, in start order;
+//  8. lateUpdate();
+//  9. FrameSlot::Output;
+// 10. deferred destroys, then a requested load replaces the scene.
 void SceneManager::frame(float dt) {
   Time& t = app_.time;
   t.deltaTime = dt;
@@ -57,22 +68,19 @@ void SceneManager::frame(float dt) {
   Scene* s = current_.get();
   if (s) {
     s->runStarts();
-    // Physics steps catch up with game time at the fixed step.
     while (t.fixedTime + Time::kFixedStep <= t.time + 1e-9) {
       t.fixedTime += Time::kFixedStep;
       s->runFixedUpdate();
-      for (auto& hook : app_.hooks.physicsStep)
-        hook(*s);
+      app_.hooks.run(FrameSlot::Contacts, *s);
     }
-    for (auto& hook : app_.hooks.platform)
-      hook(*s);
-    for (auto& hook : app_.hooks.audio)
-      hook(*s, dt);
+    for (FrameSlot slot : {FrameSlot::HeadPose, FrameSlot::Http, FrameSlot::UiPointer,
+                           FrameSlot::VrInput, FrameSlot::Drivers})
+      app_.hooks.run(slot, *s);
+    app_.hooks.run(FrameSlot::AudioClocks, *s);
     s->runUpdate();
     s->sequences().resumeReady();
     s->runLateUpdate();
-    for (auto& hook : app_.hooks.render)
-      hook(*s);
+    app_.hooks.run(FrameSlot::Output, *s);
     s->flushDestroys();
   } else {
     while (t.fixedTime + Time::kFixedStep <= t.time + 1e-9)

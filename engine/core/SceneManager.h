@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Signal.h"
 
 namespace engine {
 
@@ -37,9 +38,12 @@ class SceneManager {
   // The message of the last load that failed (cleared by a successful load).
   const std::optional<std::string>& lastLoadError() const { return lastError_; }
 
-  // One frame of dt seconds, in the fixed frame order.
+  // One frame of dt seconds, in the fixed frame order (written on its definition).
   void frame(float dt);
   void unload();
+
+  // After a load replaced the scene (the old scene's nodes are gone).
+  Signal<Scene&> loaded;
 
  private:
   App& app_;

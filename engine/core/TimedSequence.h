@@ -2,9 +2,10 @@
 // Timed sequences: C++20 coroutines that a component starts and the frame resumes.
 //
 // A sequence starts eagerly: Component::startSequence runs it at once up to its first wait, inside
-// the caller. After that the scheduler tests its wait once per frame (frame step 7) and resumes it
-// when the wait is over. A wait reached in frame F is first re-tested in frame F + 1, so NextFrame
-// means exactly one frame. While / Until test their condition at once when reached.
+// the caller. After that the scheduler tests its wait once per frame (step 7 of
+// SceneManager::frame) and resumes it when the wait is over. A wait reached in frame F is first
+// re-tested in frame F + 1, so NextFrame means exactly one frame. While / Until test their
+// condition at once when reached.
 //
 // Coroutine bodies take parameters by value (never references or string_views): the coroutine frame
 // outlives the call. A sequence belongs to its starting component and is destroyed with the scene
@@ -157,7 +158,7 @@ class SequenceScheduler {
   ~SequenceScheduler() { clear(); }
 
   void start(Component& owner, TimedSequence sequence);
-  // Frame step 7: resume every sequence whose wait is over, in start order.
+  // Step 7 of the frame: resume every sequence whose wait is over, in start order.
   void resumeReady();
   // Destroys the sequences owned by `owner` (the component is going away).
   void cancelOwner(const Component* owner);

@@ -12,13 +12,17 @@
 #include "engine/core/Scene.h"
 #include "engine/gl/Font.h"
 #include "engine/gl/GlHeaders.h"
+#include "engine/gl/LightPicker.h"
 #include "engine/gl/MeshData.h"
+#include "engine/gl/ShaderProgram.h"
 #include "engine/gl/Shaders.h"
 #include "engine/gl/ViewerOverlay.h"
+#include "engine/gl/VisionPass.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/VisionEffect.h"
 
 namespace engine::gl {
 
@@ -28,7 +32,13 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0, instances = 0;
   GLsizei indexCount = 0;
   std::int64_t triangles = 0;
+  float radius = 0;        // of the sphere around the mesh's vertices
+  glm::vec3 lo{0}, hi{0};  // its box
 };
+
+// Opaque instances batch per material within cells of this size (metres), so that each draw
+// covers a small part of the building and picks only the lights near it.
+constexpr float kBatchCell = 4;
 
 struct GpuTexture {
   GLuint texture = 0;
@@ -60,12 +70,15 @@ struct Batch {
   MeshKind mesh;
   const Material* material;
   std::vector<glm::mat4> models;
+  Bounds bounds;
+  std::vector<int> lights;  // into FrameData::lights
 };
 
 struct TransparentItem {
   MeshKind mesh;
   const Material* material;
   glm::mat4 model;
+  std::vector<int> lights;
 };
 
 // The scene reduced to what drawing needs, gathered once per frame and shared by every view.
@@ -74,61 +87,31 @@ struct FrameData {
   std::vector<TransparentItem> transparent;
   // Under the head camera (overlays before the eyes): drawn over the scene, in scene order.
   std::vector<TransparentItem> attached;
-  std::vector<glm::vec4> lightPos, lightColor, lightDir;
+  std::vector<LightRecord> lights;
 };
+
+struct BatchKeyLess {
+  bool operator()(const std::tuple<int, const Material*, glm::ivec3>& a,
+                  const std::tuple<int, const Material*, glm::ivec3>& b) const {
+    const auto& [ka, ma, ca] = a;
+    const auto& [kb, mb, cb] = b;
+    return std::tie(ka, ma, ca.x, ca.y, ca.z) < std::tie(kb, mb, cb.x, cb.y, cb.z);
+  }
+};
+
+// Boxes and flat meshes without a texture look the same cut into tiles (a texture would repeat).
+bool tileable(MeshKind kind, const Material& m) {
+  const bool boxLike = kind == MeshKind::Cube || kind == MeshKind::Plane || kind == MeshKind::Quad;
+  return boxLike && !(m.mainTexture && m.mainTexture->width > 0);
+}
 
 bool transparentMaterial(const Material* m) {
   return m && m->shading == Shading::Transparent;
 }
 
-std::string glslHeader() {
-  const auto* v = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
-  const bool es = v && std::string(v).find("ES") != std::string::npos;
-  return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-            : "#version 330 core\n";
-}
-
-GLuint compile(GLenum kind, const std::string& source, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader did not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 bool link(Program& p, const char* vertex, const char* fragment, std::string& error) {
-  const std::string header = glslHeader();
-  GLuint vs = compile(GL_VERTEX_SHADER, header + vertex, error);
-  if (!vs) return false;
-  GLuint fs = compile(GL_FRAGMENT_SHADER, header + fragment, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
-  p.id = glCreateProgram();
-  glAttachShader(p.id, vs);
-  glAttachShader(p.id, fs);
-  glLinkProgram(p.id);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-    error = std::string("shaders did not link: ") + log;
-    return false;
-  }
-  return true;
+  p.id = linkProgram(vertex, fragment, error);
+  return p.id != 0;
 }
 
 GpuMesh upload(const MeshData& data) {
@@ -164,6 +147,12 @@ GpuMesh upload(const MeshData& data) {
   glBindVertexArray(0);
   m.indexCount = static_cast<GLsizei>(data.indices.size());
   m.triangles = static_cast<std::int64_t>(data.triangleCount());
+  for (std::size_t i = 0; i + 2 < data.vertices.size(); i += 8) {
+    const glm::vec3 p(data.vertices[i], data.vertices[i + 1], data.vertices[i + 2]);
+    m.radius = std::max(m.radius, glm::length(p));
+    m.lo = i ? glm::min(m.lo, p) : p;
+    m.hi = i ? glm::max(m.hi, p) : p;
+  }
   return m;
 }
 
@@ -198,11 +187,18 @@ struct Renderer::Impl {
   std::unordered_map<const Texture*, GpuTexture> textures;
   Font font;
   Texture dot, ring, gear, close, white;
+  Texture arc;  // the dwell fill, painted again only when its step changes
+  int arcStep = -1;
   Material defaultMaterial;
   std::vector<UiSource> uiSources;
   std::array<OffscreenTarget, 2> eyes;
+  VisionPass vision;
   std::set<std::string> warned;
   RenderStats counts;
+  // Lights the bound material is shaded with (0 when unlit), and their sum over lit draws.
+  bool boundLit = false;
+  int boundLights = 0, uploadedLights = 0, litDraws = 0;
+  std::int64_t lightsShaded = 0;
 
   void warnOnce(const std::string& text) {
     if (warned.insert(text).second) app.log.warning(text);
@@ -253,6 +249,11 @@ struct Renderer::Impl {
   // Gathering ---------------------------------------------------------------------------------
   // Near boxes first, so the depth test rejects what they hide before it is shaded.
   static void sortNearFirst(FrameData& f, glm::vec3 from) {
+    auto gap = [from](const Batch& b) {
+      return glm::length(b.bounds.centre - from) - b.bounds.radius;
+    };
+    std::stable_sort(f.opaque.begin(), f.opaque.end(),
+                     [&gap](const Batch& a, const Batch& c) { return gap(a) < gap(c); });
     for (Batch& b : f.opaque) {
       auto d = [from](const glm::mat4& m) {
         const glm::vec3 p(m[3]);
@@ -265,7 +266,8 @@ struct Renderer::Impl {
 
   FrameData gather(Scene& scene, const Node* head) {
     FrameData f;
-    std::map<std::pair<int, const Material*>, std::size_t> index;
+    std::map<std::tuple<int, const Material*, glm::ivec3>, std::size_t, BatchKeyLess> index;
+    std::vector<glm::mat4> tiles;
     for (MeshRenderer* r : scene.findComponents<MeshRenderer>()) {
       if (!r->enabled()) continue;
       auto kind = meshKindNamed(r->mesh);
@@ -276,28 +278,31 @@ struct Renderer::Impl {
       const Material* m = r->material ? r->material : &defaultMaterial;
       const glm::mat4 model = r->node().localToWorld();
       if (head && r->node().isDescendantOf(*head)) {
-        f.attached.push_back({*kind, m, model});
+        f.attached.push_back({*kind, m, model, {}});
         continue;
       }
       if (transparentMaterial(m)) {
-        f.transparent.push_back({*kind, m, model});
+        f.transparent.push_back({*kind, m, model, {}});
         continue;
       }
-      auto key = std::make_pair(static_cast<int>(*kind), m);
-      auto it = index.find(key);
-      if (it == index.end()) {
-        it = index.emplace(key, f.opaque.size()).first;
-        f.opaque.push_back({*kind, m, {}});
+      tiles.clear();
+      if (tileable(*kind, *m)) {
+        const GpuMesh& g = meshes[static_cast<std::size_t>(*kind)];
+        splitIntoTiles(model, g.lo, g.hi, kBatchCell, tiles);
+      } else {
+        tiles.push_back(model);
       }
-      f.opaque[it->second].models.push_back(model);
+      for (const glm::mat4& tile : tiles) {
+        const glm::ivec3 cell(glm::floor(glm::vec3(tile[3]) / kBatchCell));
+        auto key = std::make_tuple(static_cast<int>(*kind), m, cell);
+        auto it = index.find(key);
+        if (it == index.end()) {
+          it = index.emplace(key, f.opaque.size()).first;
+          f.opaque.push_back({*kind, m, {}, {}, {}});
+        }
+        f.opaque[it->second].models.push_back(tile);
+      }
     }
-    struct Candidate {
-      float reach;  // how far the light is from touching the viewer's surroundings
-      const Light* light;
-      LightType kind;
-    };
-    std::vector<Candidate> lights;
-    const glm::vec3 from = head ? head->position() : glm::vec3(0);
     for (Light* l : scene.findComponents<Light>()) {
       if (!l->enabled()) continue;
       auto kind = l->kind();
@@ -305,28 +310,34 @@ struct Renderer::Impl {
         warnOnce("Light on " + l->node().path() + ": unknown lightType \"" + l->lightType + "\"");
         continue;
       }
-      const float reach = *kind == LightType::Directional
-                              ? -1
-                              : std::max(0.0f, glm::length(l->node().position() - from) - l->range);
-      lights.push_back({reach, l, *kind});
+      const glm::vec3 colour = glm::vec3(l->color) * std::max(l->intensity, 0.0f);
+      if (colour == glm::vec3(0)) continue;  // a light switched off adds nothing
+      const float cone = std::cos(glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f));
+      f.lights.push_back({glm::vec4(l->node().position(), std::max(l->range, 1e-3f)),
+                          glm::vec4(colour, static_cast<float>(*kind)),
+                          glm::vec4(glm::normalize(l->node().forward()), cone)});
     }
-    if (static_cast<int>(lights.size()) > shaders::kMaxLights) {
-      // Keep the lights that matter where the participant is.
-      std::stable_sort(lights.begin(), lights.end(),
-                       [](const Candidate& a, const Candidate& b) { return a.reach < b.reach; });
-      lights.resize(shaders::kMaxLights);
-      warnOnce("more than " + std::to_string(shaders::kMaxLights) +
-               " lights; the farthest are left out");
-    }
-    for (const Candidate& c : lights) {
-      const Light& l = *c.light;
-      const glm::vec3 colour = glm::vec3(l.color) * std::max(l.intensity, 0.0f);
-      const float cone = std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f));
-      f.lightPos.emplace_back(l.node().position(), std::max(l.range, 1e-3f));
-      f.lightColor.emplace_back(colour, static_cast<float>(c.kind));
-      f.lightDir.emplace_back(glm::normalize(l.node().forward()), cone);
-    }
+    pickLightsFor(f);
     return f;
+  }
+
+  void pickLightsFor(FrameData& f) {
+    constexpr int kLimit = shaders::kMaxLightsPerDraw;
+    std::size_t most = 0;
+    for (Batch& b : f.opaque) {
+      const GpuMesh& g = meshes[static_cast<std::size_t>(b.mesh)];
+      b.bounds = boundsOf(b.models.data(), b.models.size(), g.radius);
+      most = std::max(most, pickLights(f.lights, b.bounds, kLimit, b.lights));
+    }
+    for (auto* items : {&f.transparent, &f.attached})
+      for (TransparentItem& t : *items) {
+        const GpuMesh& g = meshes[static_cast<std::size_t>(t.mesh)];
+        most =
+            std::max(most, pickLights(f.lights, boundsOf(&t.model, 1, g.radius), kLimit, t.lights));
+      }
+    if (most > static_cast<std::size_t>(kLimit))
+      warnOnce("more than " + std::to_string(kLimit) +
+               " lights reach one draw; the farthest are left out");
   }
 
   std::vector<UiItem> uiItems(Scene* scene, glm::vec2 size) {
@@ -344,6 +355,8 @@ struct Renderer::Impl {
   void setMaterial(const Material& m) {
     glUniform4fv(mesh.at("uColor"), 1, glm::value_ptr(m.color));
     glUniform1i(mesh.at("uLit"), m.shading == Shading::Lit ? 1 : 0);
+    boundLit = m.shading == Shading::Lit;
+    boundLights = boundLit ? uploadedLights : 0;
     glUniform1f(mesh.at("uEmission"), m.emission);
     const bool tex = m.mainTexture && m.mainTexture->width > 0;
     glUniform1i(mesh.at("uHasTex"), tex ? 1 : 0);
@@ -365,12 +378,16 @@ struct Renderer::Impl {
                             static_cast<GLsizei>(count));
     counts.drawCalls += 1;
     counts.triangles += g.triangles * static_cast<std::int64_t>(count);
+    if (boundLit) {
+      litDraws += 1;
+      lightsShaded += boundLights;
+    }
   }
 
   // Overlays before the eyes never sink into walls the participant stands close to.
   void drawAttached(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
     if (f.attached.empty()) return;
-    useMeshProgram(f, eye, vp);
+    useMeshProgram(eye, vp);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -382,35 +399,50 @@ struct Renderer::Impl {
         glDisable(GL_BLEND);
       glDepthMask(blend ? GL_FALSE : GL_TRUE);
       setMaterial(*t.material);
+      setLights(f, t.lights);
       drawInstances(t.mesh, &t.model, 1);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
   }
 
-  void useMeshProgram(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
+  void useMeshProgram(const Eye& eye, const glm::mat4& vp) {
     glUseProgram(mesh.id);
     glUniformMatrix4fv(mesh.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
     glUniform3fv(mesh.at("uCamPos"), 1, glm::value_ptr(eye.position));
     const glm::vec3 ambient = app.state<RenderSettings>().ambientColor;
     glUniform3fv(mesh.at("uAmbient"), 1, glm::value_ptr(ambient));
-    const auto n = static_cast<GLsizei>(f.lightPos.size());
-    glUniform1i(mesh.at("uLightCount"), n);
-    if (n > 0) {
-      glUniform4fv(mesh.at("uLightPos"), n, glm::value_ptr(f.lightPos[0]));
-      glUniform4fv(mesh.at("uLightColor"), n, glm::value_ptr(f.lightColor[0]));
-      glUniform4fv(mesh.at("uLightDir"), n, glm::value_ptr(f.lightDir[0]));
-    }
     glUniform1i(mesh.at("uTex"), 0);
     glEnable(GL_DEPTH_TEST);
   }
 
+  void setLights(const FrameData& f, const std::vector<int>& picked) {
+    std::array<glm::vec4, shaders::kMaxLightsPerDraw> pos{}, color{}, dir{};
+    const auto n = std::min(picked.size(), pos.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      const LightRecord& l = f.lights[static_cast<std::size_t>(picked[i])];
+      pos[i] = l.pos;
+      color[i] = l.color;
+      dir[i] = l.dir;
+    }
+    const auto count = static_cast<GLsizei>(n);
+    glUniform1i(mesh.at("uLightCount"), count);
+    if (count > 0) {
+      glUniform4fv(mesh.at("uLightPos"), count, glm::value_ptr(pos[0]));
+      glUniform4fv(mesh.at("uLightColor"), count, glm::value_ptr(color[0]));
+      glUniform4fv(mesh.at("uLightDir"), count, glm::value_ptr(dir[0]));
+    }
+    uploadedLights = count;
+    boundLights = boundLit ? count : 0;
+  }
+
   void drawMeshes(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
-    useMeshProgram(f, eye, vp);
+    useMeshProgram(eye, vp);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     for (const Batch& b : f.opaque) {
       setMaterial(*b.material);
+      setLights(f, b.lights);
       drawInstances(b.mesh, b.models.data(), b.models.size());
     }
     glDisable(GL_CULL_FACE);
@@ -428,6 +460,7 @@ struct Renderer::Impl {
     glDepthMask(GL_FALSE);
     for (const auto& [d, t] : order) {
       setMaterial(*t->material);
+      setLights(f, t->lights);
       drawInstances(t->mesh, &t->model, 1);
     }
     glDepthMask(GL_TRUE);
@@ -540,9 +573,20 @@ struct Renderer::Impl {
     }
   }
 
+  // What the participant's eyes see through the scene's active vision effects; none without.
+  std::optional<VisionFrame> visionOf(const Scene& scene) {
+    std::vector<std::string> problems;
+    auto frame = visionFrame(scene, app.find<VisionProfiles>(), problems);
+    for (const std::string& p : problems)
+      warnOnce(p);
+    return frame;
+  }
+
   void drawStereo(Scene* scene, const FrameData& f, const Camera* head, int w, int h, GLuint target,
                   const StereoView& sv) {
     const int eyeW = std::max(w / 2, 1);
+    const std::optional<VisionFrame> seen = scene && head ? visionOf(*scene) : std::nullopt;
+    std::array<GLuint, 2> shown{};
     for (int i = 0; i < 2; ++i) {
       OffscreenTarget& t = eyes[static_cast<std::size_t>(i)];
       if (t.width() != eyeW || t.height() != h) {
@@ -564,6 +608,12 @@ struct Renderer::Impl {
         drawView(scene, f, nullptr, eyeW, h, true);
       }
       t.resolve();
+      shown[static_cast<std::size_t>(i)] = t.texture();
+      // The eye's picture is finished: the disorder is seen before the lenses bend it.
+      if (seen)
+        shown[static_cast<std::size_t>(i)] =
+            vision.apply(static_cast<EyeSide>(i), seen->eyes[static_cast<std::size_t>(i)],
+                         t.texture(), {0, 0, 1, 1}, eyeW, h, sv.fieldOfView);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, w, h);
@@ -580,7 +630,7 @@ struct Renderer::Impl {
       glViewport(i * eyeW, 0, eyeW, h);
       const glm::mat4 mvp = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f);
       glUniformMatrix4fv(distort.at("uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
-      glBindTexture(GL_TEXTURE_2D, eyes[static_cast<std::size_t>(i)].texture());
+      glBindTexture(GL_TEXTURE_2D, shown[static_cast<std::size_t>(i)]);
       std::vector<float> v{0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0, 1};
       drawUiTriangles(v);
     }
@@ -601,10 +651,23 @@ struct Renderer::Impl {
     beginUi(false);
     if (sv.reticle) {
       const float s = reticleSize(h, sv.reticleGrow);
-      const Texture& pic = sv.reticleGrow > 0 ? ring : dot;
+      const bool open = sv.reticleGrow > 0;
+      const int step = static_cast<int>(std::clamp(sv.reticleFill, 0.0f, 1.0f) * kArcSteps);
+      if (open && step > 0 && step != arcStep) {
+        arc = makeArcTexture(64, kRingInner, static_cast<float>(step) / kArcSteps);
+        arcStep = step;
+      }
       for (int i = 0; i < 2; ++i) {
         const float cx = eyeW * (i + 0.5f), cy = h * 0.5f;
-        overlayImage(pic, {cx - s / 2, cy - s / 2, s, s}, {1, 1, 1, 0.95f}, proj);
+        const glm::vec4 at{cx - s / 2, cy - s / 2, s, s};
+        if (!open) {
+          overlayImage(dot, at, {1, 1, 1, 0.95f}, proj);
+          continue;
+        }
+        // A dark ring shows the dwell still to come on bright walls; white fills it.
+        overlayImage(ring, at, {0, 0, 0, 0.55f}, proj);
+        overlayImage(ring, at, {1, 1, 1, 0.35f}, proj);
+        if (step > 0) overlayImage(arc, at, {1, 1, 1, 1}, proj);
       }
     }
     if (sv.viewerButtons) {
@@ -618,9 +681,10 @@ struct Renderer::Impl {
 
   void drawStats(int w, int h) {
     const RenderStats& last = app.state<RenderStats>();
-    char text[160];
-    std::snprintf(text, sizeof text, "%.1f ms   %d draw calls   %lld triangles", last.frameMs,
-                  counts.drawCalls, static_cast<long long>(counts.triangles));
+    char text[200];
+    std::snprintf(text, sizeof text, "%.1f ms   %d draw calls   %lld triangles   %.1f lights/draw",
+                  last.frameMs, counts.drawCalls, static_cast<long long>(counts.triangles),
+                  litDraws ? static_cast<double>(lightsShaded) / litDraws : 0.0);
     const float size = std::max(12.0f, h / 40.0f);
     const float width = font.lineWidth(text, size) + size;
     const glm::mat4 proj = glm::ortho(0.0f, float(w), 0.0f, float(h));
@@ -662,6 +726,7 @@ bool Renderer::init(std::string& error) {
   if (!link(m.mesh, shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
   if (!link(m.ui, shaders::kUiVertex, shaders::kUiFragment, error)) return false;
   if (!link(m.distort, shaders::kUiVertex, shaders::kDistortFragment, error)) return false;
+  if (!m.vision.init(error)) return false;
   for (int k = 0; k < kMeshKindCount; ++k)
     m.meshes[static_cast<std::size_t>(k)] = upload(makeMesh(static_cast<MeshKind>(k)));
   glGenVertexArrays(1, &m.uiVao);
@@ -676,7 +741,7 @@ bool Renderer::init(std::string& error) {
   glBindVertexArray(0);
   if (!m.font.load(kDefaultFontPath, error)) return false;
   m.dot = makeRingTexture(64, 0);
-  m.ring = makeRingTexture(64, 0.6f);
+  m.ring = makeRingTexture(64, kRingInner);
   m.gear = makeGearTexture(96);
   m.close = makeCloseTexture(96);
   m.white.resize(1, 1);
@@ -705,6 +770,7 @@ void Renderer::release() {
     glDeleteProgram(p->id);
   for (auto& e : m.eyes)
     e.release();
+  m.vision.release();
   m.ready = false;
 }
 
@@ -713,6 +779,8 @@ void Renderer::render(Scene* scene, int width, int height, unsigned framebuffer,
   Impl& m = *impl_;
   if (!m.ready || width <= 0 || height <= 0) return;
   m.counts = {};
+  m.litDraws = 0;
+  m.lightsShaded = 0;
   FrameData f;
   const Camera* cam = scene ? Camera::main(*scene) : nullptr;
   if (scene) {
@@ -737,6 +805,8 @@ void Renderer::render(Scene* scene, int width, int height, unsigned framebuffer,
   RenderStats& stats = m.app.state<RenderStats>();
   stats.drawCalls = m.counts.drawCalls;
   stats.triangles = m.counts.triangles;
+  stats.lightsPerDraw =
+      m.litDraws ? static_cast<float>(m.lightsShaded) / static_cast<float>(m.litDraws) : 0.0f;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 

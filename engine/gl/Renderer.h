@@ -23,12 +23,14 @@ class Font;
 
 // One stereo frame: eyes at the head camera offset by half the interpupillary distance, each eye
 // with a vertical field of view, the two lens coefficients of the barrel distortion, and the
-// reticle's growth (0 at rest, 1 while resting on something interactive).
+// reticle's growth (0 at rest, 1 while resting on something that can be activated) and how much
+// of that target's dwell has passed (drawn as a filling arc of the ring).
 struct StereoView {
   float ipd = 0.064f;
   float fieldOfView = 60;
   float k1 = 0.22f, k2 = 0.24f;
   float reticleGrow = 0;
+  float reticleFill = 0;
   bool reticle = true;
   bool viewerButtons = true;
 };

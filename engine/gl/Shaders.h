@@ -4,7 +4,8 @@
 
 namespace engine::gl::shaders {
 
-inline constexpr int kMaxLights = 40;
+// The most lights one draw is shaded with (the size of the arrays in kMeshFragment).
+inline constexpr int kMaxLightsPerDraw = 16;
 
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -43,9 +44,9 @@ uniform float uEmission;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform int uLightCount;
-uniform vec4 uLightPos[40];    // xyz position, w range
-uniform vec4 uLightColor[40];  // rgb colour * intensity, w type (0 directional, 1 point, 2 spot)
-uniform vec4 uLightDir[40];    // xyz direction, w cosine of the half cone
+uniform vec4 uLightPos[16];    // xyz position, w range
+uniform vec4 uLightColor[16];  // rgb colour * intensity, w type (0 directional, 1 point, 2 spot)
+uniform vec4 uLightDir[16];    // xyz direction, w cosine of the half cone
 out vec4 fragColor;
 void main() {
   vec4 base = uColor;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 namespace engine::gl {
 
@@ -68,6 +69,17 @@ Texture makeRingTexture(int size, float innerFraction) {
   return paint(size, [innerFraction](float u, float v) {
     const float r = std::sqrt(u * u + v * v);
     return r <= 1 && r >= innerFraction;
+  });
+}
+
+Texture makeArcTexture(int size, float innerFraction, float fraction) {
+  const float turn = std::clamp(fraction, 0.0f, 1.0f);
+  return paint(size, [innerFraction, turn](float u, float v) {
+    const float r = std::sqrt(u * u + v * v);
+    if (r > 1 || r < innerFraction) return false;
+    // Rows run bottom-up, so v points up; clockwise from the top.
+    const float a = std::atan2(u, v) / (2 * std::numbers::pi_v<float>);
+    return (a < 0 ? a + 1 : a) <= turn;
   });
 }
 

@@ -26,6 +26,11 @@ float reticleSize(int eyeHeight, float grow);
 
 // Procedural pictures (white on transparent) for the overlay.
 Texture makeRingTexture(int size, float innerFraction);
+// The part of that ring from twelve o'clock clockwise through `fraction` (0..1) of the turn.
+Texture makeArcTexture(int size, float innerFraction, float fraction);
+// Steps in which the dwell fill is drawn; a new picture only when the step changes.
+constexpr int kArcSteps = 72;
+constexpr float kRingInner = 0.6f;  // the ring's hole, as a fraction of its radius
 Texture makeGearTexture(int size);
 Texture makeCloseTexture(int size);
 

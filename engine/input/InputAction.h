@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/input/Connection.h"
+#include "engine/core/Signal.h"
 
 namespace engine {
 

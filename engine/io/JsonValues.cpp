@@ -1,6 +1,7 @@
 #include "engine/io/JsonValues.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -8,10 +9,7 @@ namespace engine::values {
 
 bool readVec3(const nlohmann::json& j, glm::vec3& out) {
   if (!j.is_array() || j.size() != 3) return false;
-  for (const auto& v : j)
-    if (!v.is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-  return true;
+  return readFloat(j[0], out.x) && readFloat(j[1], out.y) && readFloat(j[2], out.z);
 }
 
 namespace {
@@ -39,14 +37,15 @@ bool readHexColor(const std::string& s, glm::vec4& out) {
 bool readColor(const nlohmann::json& j, glm::vec4& out) {
   if (j.is_string()) return readHexColor(j.get<std::string>(), out);
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
-  for (const auto& v : j)
-    if (!v.is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-         j.size() == 4 ? j[3].get<float>() : 1.0f};
-  return true;
+  out.a = 1.0f;
+  return readFloat(j[0], out.r) && readFloat(j[1], out.g) && readFloat(j[2], out.b) &&
+         (j.size() == 3 || readFloat(j[3], out.a));
 }
 
 bool readInt(const nlohmann::json& j, int& out) {
+  // Read as a signed number, a value above the signed range would wrap to a negative one.
+  if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::numeric_limits<int>::max())
+    return false;
   if (j.is_number_integer()) {
     const auto v = j.get<long long>();
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
@@ -62,9 +61,12 @@ bool readInt(const nlohmann::json& j, int& out) {
   return false;
 }
 
+// A number beyond the float range would become infinity.
 bool readFloat(const nlohmann::json& j, float& out) {
   if (!j.is_number()) return false;
-  out = j.get<float>();
+  const double d = j.get<double>();
+  if (!(std::abs(d) <= std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(d);
   return true;
 }
 

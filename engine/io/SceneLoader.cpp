@@ -27,6 +27,12 @@ struct PendingComponent {
   std::string nodePath;
 };
 
+// A file can only nest, include and multiply nodes this far: deep nesting would otherwise drive
+// the recursion past the stack, and prefabs including each other twice grow exponentially.
+constexpr int kMaxDepth = 64;
+constexpr std::size_t kMaxNodes = 100'000;
+constexpr std::size_t kMaxPrefabIncludes = 1'000;
+
 struct Build {
   App& app;
   const AssetCatalogue& assets;
@@ -35,6 +41,8 @@ struct Build {
   std::vector<PendingComponent> pending;
   std::vector<std::string> prefabStack;
   std::vector<std::shared_ptr<const json>> docs;  // alive until the load ends
+  std::size_t nodes = 0;
+  std::size_t prefabIncludes = 0;
 };
 
 [[noreturn]] void fail(const std::string& file, const std::string& nodePath,
@@ -54,7 +62,7 @@ json readJsonFile(const std::string& path) {
   return std::move(*doc);
 }
 
-void buildNodes(Build& b, const json& list, Node* parent, const std::string& file);
+void buildNodes(Build& b, const json& list, Node* parent, const std::string& file, int depth);
 
 const json& readDocument(Build& b, const std::string& path) {
   std::string why;
@@ -124,8 +132,11 @@ void addComponents(Build& b, const json& list, Node& n, const std::string& file)
   }
 }
 
-void buildPrefab(Build& b, const json& j, Node* parent, const std::string& file) {
+void buildPrefab(Build& b, const json& j, Node* parent, const std::string& file, int depth) {
   if (!j["prefab"].is_string()) fail(file, "", "", "prefab", "expected a file path");
+  if (++b.prefabIncludes > kMaxPrefabIncludes)
+    fail(file, parent ? parent->path() : "", "", "prefab",
+         "more than " + std::to_string(kMaxPrefabIncludes) + " prefab includes in one scene");
   const std::string rel = j["prefab"].get<std::string>();
   if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/'))
     fail(file, "", "", "prefab", "prefab paths stay inside the scene folder: " + rel);
@@ -137,7 +148,7 @@ void buildPrefab(Build& b, const json& j, Node* parent, const std::string& file)
     fail(path, "", "", "", "a prefab file is {\"nodes\": [...]}");
   const std::size_t before = parent ? parent->childCount() : b.scene.root().childCount();
   b.prefabStack.push_back(path);
-  buildNodes(b, doc["nodes"], parent, path);
+  buildNodes(b, doc["nodes"], parent, path, depth);
   b.prefabStack.pop_back();
   json overrides = j;
   overrides.erase("prefab");
@@ -155,14 +166,20 @@ void buildPrefab(Build& b, const json& j, Node* parent, const std::string& file)
   applyNodeKeys(overrides, root, file);
 }
 
-void buildNodes(Build& b, const json& list, Node* parent, const std::string& file) {
+void buildNodes(Build& b, const json& list, Node* parent, const std::string& file, int depth) {
   if (!list.is_array()) fail(file, parent ? parent->path() : "", "", "children", "expected a list");
+  if (!list.empty() && depth >= kMaxDepth)
+    fail(file, parent ? parent->path() : "", "", "children",
+         "nodes nested more than " + std::to_string(kMaxDepth) + " levels deep");
   for (const auto& j : list) {
     if (!j.is_object()) fail(file, parent ? parent->path() : "", "", "", "a node is an object");
     if (j.contains("prefab")) {
-      buildPrefab(b, j, parent, file);
+      buildPrefab(b, j, parent, file, depth);
       continue;
     }
+    if (++b.nodes > kMaxNodes)
+      fail(file, parent ? parent->path() : "", "", "",
+           "more than " + std::to_string(kMaxNodes) + " nodes in one scene");
     if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
       fail(file, parent ? parent->path() : "", "", "name", "every node needs a non-empty name");
     const std::string name = j["name"].get<std::string>();
@@ -171,7 +188,7 @@ void buildNodes(Build& b, const json& list, Node* parent, const std::string& fil
     Node& n = b.scene.createNode(name, parent);
     applyNodeKeys(j, n, file);
     if (j.contains("components")) addComponents(b, j["components"], n, file);
-    if (j.contains("children")) buildNodes(b, j["children"], &n, file);
+    if (j.contains("children")) buildNodes(b, j["children"], &n, file, depth + 1);
   }
 }
 
@@ -345,7 +362,7 @@ std::unique_ptr<Scene> SceneLoader::load(const std::string& path, int index,
       fail(path, "", "", "", "a scene file is {\"nodes\": [...]}");
     for (const auto& [key, _] : doc.items())
       if (key != "nodes" && key != "comment") fail(path, "", "", key, "unknown top-level key");
-    buildNodes(b, doc["nodes"], nullptr, path);
+    buildNodes(b, doc["nodes"], nullptr, path, 0);
     bindFields(b);
     checkActions(b);
   } catch (const LoadError& e) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <unordered_map>
 
 #include "engine/net/CurlLibrary.h"
+#include "engine/net/HttpReply.h"
 
 namespace engine {
 
@@ -13,12 +15,6 @@ namespace {
 
 constexpr char kCancelled[] = "request cancelled: the HTTP client shut down";
 constexpr long kMaxGetRedirects = 10;
-
-std::string trimLineEnd(std::string line) {
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
-    line.pop_back();
-  return line;
-}
 
 }  // namespace
 
@@ -29,6 +25,7 @@ struct HttpClient::Impl {
     std::shared_ptr<HttpRequest> request;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
+    HttpReply reply;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     explicit Transfer(const CurlApi& api) : curl(api) {}
@@ -43,23 +40,17 @@ struct HttpClient::Impl {
   CurlLibrary& library;
   const CurlApi* curl = nullptr;  // set once the library has loaded
   CURLM* multi = nullptr;
+  double defaultTimeout = HttpClient::kDefaultTimeoutSeconds;
   std::deque<std::shared_ptr<HttpRequest>> pending;
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
 
+  // Returning less than was given makes libcurl stop the transfer.
   static size_t onBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<HttpRequest*>(user)->body_.append(data, size * count);
-    return size * count;
+    return static_cast<HttpReply*>(user)->body({data, size * count}) ? size * count : 0;
   }
 
-  // Every response (a 100 Continue, each redirect hop) starts with its own status line; the
-  // last one seen belongs to the response we report.
   static size_t onHeader(char* data, size_t size, size_t count, void* user) {
-    std::string line(data, size * count);
-    if (line.rfind("HTTP/", 0) == 0) {
-      auto* request = static_cast<HttpRequest*>(user);
-      request->statusLine_ = trimLineEnd(std::move(line));
-      request->body_.clear();
-    }
+    static_cast<HttpReply*>(user)->headerLine({data, size * count});
     return size * count;
   }
 
@@ -95,11 +86,11 @@ auto HttpClient::Impl::configure(const std::shared_ptr<HttpRequest>& r)
   c.easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // body() is the decoded text
   c.easy_setopt(e, CURLOPT_USERAGENT, "evacvr");
   c.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
-  c.easy_setopt(e, CURLOPT_WRITEDATA, r.get());
+  c.easy_setopt(e, CURLOPT_WRITEDATA, &t->reply);
   c.easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
-  c.easy_setopt(e, CURLOPT_HEADERDATA, r.get());
-  if (r->timeout_ > 0)
-    c.easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r->timeout_ * 1000.0 + 0.5));
+  c.easy_setopt(e, CURLOPT_HEADERDATA, &t->reply);
+  const double timeout = r->timeout_ > 0 ? r->timeout_ : defaultTimeout;
+  c.easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000.0 + 0.5));
 
   if (r->method_ == HttpMethod::Post) {
     c.easy_setopt(e, CURLOPT_POST, 1L);
@@ -111,6 +102,8 @@ auto HttpClient::Impl::configure(const std::shared_ptr<HttpRequest>& r)
     // Without this libcurl asks larger bodies for a 100 Continue first and stalls up to a
     // second on servers that never send one.
     t->headers = c.slist_append(t->headers, "Expect:");
+    for (const std::string& h : r->headers_)
+      if (t->headers) t->headers = c.slist_append(t->headers, h.c_str());
     if (!t->headers) return nullptr;
     c.easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
   } else {
@@ -147,9 +140,18 @@ void HttpClient::Impl::startPending() {
 
 void HttpClient::Impl::complete(Transfer& t, CURLcode result) {
   HttpRequest& r = *t.request;
-  if (result != CURLE_OK) {
+  r.statusLine_ = t.reply.statusLine();
+  r.body_ = t.reply.takeBody();
+  // The reply's own verdict first: libcurl calls a reply cut off inside its headers a success,
+  // and one stopped at the cap a write error.
+  std::string problem;
+  if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && t.reply.tooLarge()))
+    problem = t.reply.problem();
+  else
+    problem = t.errorBuffer[0] ? std::string(t.errorBuffer) : curl->easy_strerror(result);
+  if (!problem.empty()) {
     r.status_ = 0;
-    fail(r, t.errorBuffer[0] ? std::string(t.errorBuffer) : curl->easy_strerror(result));
+    fail(r, std::move(problem));
     return;
   }
   long status = 0;
@@ -207,13 +209,27 @@ HttpClient::~HttpClient() {
   // A load still running when the process exits would race the exit handlers its libraries
   // registered (the TLS library's clean-up), so it ends before the client does.
   impl_->library.api();
-  impl_->failPending(kCancelled);
+  cancelAll(kCancelled);
+  if (impl_->multi) impl_->curl->multi_cleanup(impl_->multi);
+}
+
+void HttpClient::cancelAll(const std::string& error) {
+  impl_->failPending(error);
   for (auto& [easy, transfer] : impl_->active) {
     impl_->curl->multi_remove_handle(impl_->multi, easy);
-    Impl::fail(*transfer->request, kCancelled);
+    Impl::fail(*transfer->request, error);
   }
   impl_->active.clear();
-  if (impl_->multi) impl_->curl->multi_cleanup(impl_->multi);
+}
+
+bool HttpClient::setDefaultTimeout(double seconds) {
+  if (!std::isfinite(seconds) || seconds <= 0) return false;
+  impl_->defaultTimeout = seconds;
+  return true;
+}
+
+double HttpClient::defaultTimeout() const {
+  return impl_->defaultTimeout;
 }
 
 std::shared_ptr<HttpRequest> HttpClient::enqueue(std::shared_ptr<HttpRequest> request) {
@@ -228,6 +244,12 @@ std::shared_ptr<HttpRequest> HttpClient::post(std::string url, const FormBody& f
 std::shared_ptr<HttpRequest> HttpClient::postForm(std::string url, std::string encodedBody) {
   return enqueue(std::make_shared<HttpRequest>(
       HttpMethod::Post, std::move(url), std::move(encodedBody), std::string(kFormContentType)));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::postText(std::string url, std::string body,
+                                                  std::string contentType) {
+  return enqueue(std::make_shared<HttpRequest>(HttpMethod::Post, std::move(url), std::move(body),
+                                               std::move(contentType)));
 }
 
 std::shared_ptr<HttpRequest> HttpClient::get(std::string url) {

@@ -1,10 +1,12 @@
 #pragma once
-// HTTP over the curl multi interface, driven from the frame loop: poll() (frame step 4) moves every
-// transfer along without blocking and completes the finished requests. A request starts at the
-// first poll() after it was made, so per-request options can still be set in between.
+// HTTP over the curl multi interface, driven from the frame loop: poll() (FrameSlot::Http) moves
+// every transfer along without blocking and completes the finished requests. A request starts at
+// the first poll() after it was made, so per-request options can still be set in between.
 //
 // Fixed choices: TLS peer and host verification are always on (there is no way to turn them off);
-// only http and https addresses are accepted; no total time-out unless the request sets one; a
+// only http and https addresses are accepted; every request has a total time-out (its own, or the
+// client's default); a reply is kept up to HttpReply::kMaxBodyBytes, and one cut off or grown
+// past that is a failure; a
 // POST never follows a redirect (a form post must not silently turn into a GET to somewhere else,
 // so a 3xx answer is a failure with its status line), a GET follows up to 10.
 //
@@ -30,6 +32,7 @@ class CurlLibrary;
 class HttpClient {
  public:
   static constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded";
+  static constexpr double kDefaultTimeoutSeconds = 30;
 
   explicit HttpClient(CurlLibrary& library);
   HttpClient();
@@ -40,6 +43,8 @@ class HttpClient {
   std::shared_ptr<HttpRequest> post(std::string url, const FormBody& form);
   // `encodedBody` is sent as it is, with the form content type.
   std::shared_ptr<HttpRequest> postForm(std::string url, std::string encodedBody);
+  // `body` sent as it is with the given content type (a POST, so no redirect is followed).
+  std::shared_ptr<HttpRequest> postText(std::string url, std::string body, std::string contentType);
   std::shared_ptr<HttpRequest> get(std::string url);
 
   // Never blocks: starts new requests, performs what is ready, completes finished requests.
@@ -48,6 +53,13 @@ class HttpClient {
   bool waitAll(double realSeconds);
   // Requests made and not yet completed (waiting to start or transferring).
   std::size_t inFlight() const;
+  // Completes every request still in flight as a failure with `error`.
+  void cancelAll(const std::string& error);
+
+  // The total time-out of requests that set none; takes effect for requests not yet started.
+  // False (no effect) unless positive and finite.
+  bool setDefaultTimeout(double seconds);
+  double defaultTimeout() const;
 
  private:
   struct Impl;

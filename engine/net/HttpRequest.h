@@ -15,6 +15,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -39,11 +40,18 @@ class HttpRequest {
   long status() const { return status_; }
   const std::string& body() const { return body_; }
 
-  // A total time-out for this exchange (there is none otherwise). It takes effect only before the
-  // transfer starts, which is at the client's next poll(); returns false (no effect) after that.
+  // A total time-out for this exchange (the client's default otherwise). It takes effect only
+  // before the transfer starts, which is at the client's next poll(); returns false (no effect)
+  // after that.
   bool setTimeout(double seconds);
   double timeout() const { return timeout_; }
   bool started() const { return started_; }
+
+  // An extra request header ("Name", "value"), sent as it is; like the time-out it takes effect
+  // only before the transfer starts. A name or value with CR, LF or NUL, or a name with ':',
+  // could smuggle in another header and is refused (false).
+  bool addHeader(const std::string& name, const std::string& value);
+  const std::vector<std::string>& headers() const { return headers_; }
 
  private:
   friend class HttpClient;
@@ -52,7 +60,8 @@ class HttpRequest {
   std::string url_;
   std::string requestBody_;
   std::string contentType_;
-  double timeout_ = 0;  // 0: none
+  double timeout_ = 0;                // 0: the client's default
+  std::vector<std::string> headers_;  // "Name: value"
   bool started_ = false;
 
   bool done_ = false;

@@ -9,7 +9,7 @@ void installNet(App& app) {
   if (app.find<HttpClient>()) return;
   app.emplace<HttpClient>();
   // Looked up each frame rather than captured, so a replaced service is never polled stale.
-  app.hooks.platform.push_back([&app](Scene&) {
+  app.hooks.install(FrameSlot::Http, [&app](Scene&) {
     if (auto* client = app.find<HttpClient>()) client->poll();
   });
 }

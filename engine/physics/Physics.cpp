@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include "engine/core/App.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
@@ -14,12 +15,12 @@ void installPhysics(App& app) {
   app.emplace<TriggerContacts>();
   app.state<PhysicsSettings>();
   // Looked up per call rather than captured, so the hooks never outlive the service.
-  app.hooks.physicsStep.push_back([&app](Scene& s) {
+  app.hooks.install(FrameSlot::Contacts, [&app](Scene& s) {
     if (auto* contacts = app.find<TriggerContacts>()) contacts->step(s);
   });
-  app.hooks.sceneLoaded.push_back([&app](Scene&) {
+  app.keep(app.scenes().loaded.connect([&app](Scene&) {
     if (auto* contacts = app.find<TriggerContacts>()) contacts->reset();
-  });
+  }));
 }
 
 void registerPhysicsTypes(Registry& registry) {

@@ -1,8 +1,8 @@
 #pragma once
 // Ray casts against the colliders of a scene.
-// NOTE: the nearest hit within maxDistance wins (ties: the earlier collider in scene order); a ray
-// that starts inside a box or sphere hits it at distance 0 with point = origin and
-// normal = -direction; a zero or non-finite direction hits nothing. A cast sees every change made
+// NOTE: the nearest hit within maxDistance wins (ties: the earlier collider in scene order); a
+// collider that contains the ray's origin is not reported (the ray passes out through it); a zero
+// or non-finite direction hits nothing. A cast sees every change made
 // before it (it reads the scene's ColliderTable; the same ray cast again over an unchanged table
 // gets the same answer without a second search).
 

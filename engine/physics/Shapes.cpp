@@ -97,15 +97,15 @@ std::optional<RayHit> intersectRay(const WorldBox& b, glm::vec3 origin, glm::vec
     tFar = std::min(tFar, t2);
     if (tNear > tFar) return std::nullopt;
   }
-  if (tFar < 0) return std::nullopt;
-  if (tNear <= 0) return RayHit{0.0f, -direction};
+  // Behind the origin, or around it: a ray from inside a shape never reports that shape.
+  if (tNear <= 0) return std::nullopt;
   return RayHit{tNear, nearNormal};
 }
 
 std::optional<RayHit> intersectRay(const WorldSphere& s, glm::vec3 origin, glm::vec3 direction) {
   const glm::vec3 m = origin - s.center;
   const float c = glm::dot(m, m) - s.radius * s.radius;
-  if (c <= 0) return RayHit{0.0f, -direction};
+  if (c <= 0) return std::nullopt;  // the origin is inside (or on) the sphere
   const float b = glm::dot(m, direction);
   if (b > 0) return std::nullopt;  // outside and pointing away
   const float disc = b * b - c;

@@ -32,7 +32,8 @@ struct RayHit {
   glm::vec3 normal;
 };
 
-// `direction` must be unit length. A ray starting inside reports distance 0, normal -direction.
+// `direction` must be unit length. A ray whose origin lies inside the shape (or on its surface)
+// does not hit it: casts from a head standing in a trigger still see what lies beyond.
 std::optional<RayHit> intersectRay(const WorldBox& b, glm::vec3 origin, glm::vec3 direction);
 std::optional<RayHit> intersectRay(const WorldSphere& s, glm::vec3 origin, glm::vec3 direction);
 std::optional<RayHit> intersectRay(const WorldShape& shape, glm::vec3 origin, glm::vec3 direction);

@@ -18,7 +18,7 @@ void TriggerContacts::reset() {
 void TriggerContacts::watch(Scene& scene) {
   pairs_.clear();
   watched_ = &scene;
-  scene.onNodeDestroying.push_back([this](Node& n) {
+  watching_ = scene.onNodeDestroying.connect([this](Node& n) {
     if (&n.scene() == watched_) nodeDestroying(n);
   });
 }

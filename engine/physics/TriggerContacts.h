@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Signal.h"
+
 namespace engine {
 
 class Collider;
@@ -54,6 +56,7 @@ class TriggerContacts {
   std::vector<Pair> ended_;
   std::vector<std::pair<std::size_t, std::size_t>> found_;
   Scene* watched_ = nullptr;
+  Connection watching_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/VisionEffect.h"
 
 namespace engine {
 
@@ -10,6 +11,7 @@ void registerRenderTypes(Registry& registry) {
   registry.add<Camera>("Camera");
   registry.add<MeshRenderer>("MeshRenderer");
   registry.add<Light>("Light");
+  registry.add<VisionEffect>("VisionEffect");
 }
 
 void installRender(App& app) {

@@ -15,10 +15,11 @@ struct RenderSettings {
 struct RenderStats {
   int drawCalls = 0;
   std::int64_t triangles = 0;
+  float lightsPerDraw = 0;  // lights shaded per lit mesh draw, on average
   float frameMs = 0;  // wall-clock duration of the last frame, filled by the face
 };
 
-// Registers "Camera", "MeshRenderer" and "Light".
+// Registers "Camera", "MeshRenderer", "Light" and "VisionEffect".
 void registerRenderTypes(Registry& registry);
 // Emplaces RenderSettings and RenderStats (once).
 void installRender(App& app);

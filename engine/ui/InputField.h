@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/core/Registry.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/Signal.h"
 
 namespace engine {
 

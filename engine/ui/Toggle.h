@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/Registry.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/SceneAction.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/Signal.h"
 
 namespace engine {
 

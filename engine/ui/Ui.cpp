@@ -19,10 +19,13 @@ namespace engine {
 
 namespace {
 
-struct UiInstalled {};
+struct UiInstalled {
+  Connection watching;  // the current scene's destroys
+};
 
 void watchScene(App& app, Scene& scene) {
-  scene.onNodeDestroying.push_back([&app](Node& n) { app.state<UiPointer>().forget(n); });
+  app.get<UiInstalled>().watching =
+      scene.onNodeDestroying.connect([&app](Node& n) { app.state<UiPointer>().forget(n); });
 }
 
 }  // namespace
@@ -33,12 +36,12 @@ void installUi(App& app) {
   app.state<Screen>();
   app.state<UiPointer>().bindClock(&app.time);
   if (Scene* s = app.scenes().current()) watchScene(app, *s);
-  app.hooks.platform.push_back([&app](Scene& s) { app.state<UiPointer>().step(s); });
-  app.hooks.sceneLoaded.push_back([&app](Scene& s) {
+  app.hooks.install(FrameSlot::UiPointer, [&app](Scene& s) { app.state<UiPointer>().step(s); });
+  app.keep(app.scenes().loaded.connect([&app](Scene& s) {
     // The old scene's nodes are gone already.
     app.state<UiPointer>().reset();
     watchScene(app, s);
-  });
+  }));
 }
 
 void registerUiTypes(Registry& registry) {

@@ -1,8 +1,8 @@
 #pragma once
 // Screen touches as the gaze pointer sees them (the viewer's trigger). The participant script's
 // click step or the windowed face reports a touch; it counts in the next frame only, latched by
-// beginFrame() at the start of frame step 4. A touch on the viewer's own gear or close button is
-// reported as such so that it clicks nothing.
+// beginFrame() at the start of FrameSlot::VrInput. A touch on the viewer's own gear or close button
+// is reported as such so that it clicks nothing.
 
 namespace engine {
 

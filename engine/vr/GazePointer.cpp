@@ -26,22 +26,13 @@ void notify(Node& node, bool enabledOnly, Fn fn) {
 
 }  // namespace
 
-GazePointer::GazePointer() : self_(std::make_shared<GazePointer*>(this)) {}
-
-GazePointer::~GazePointer() {
-  *self_ = nullptr;
-}
-
 void GazePointer::describe(TypeBuilder<GazePointer>& b) {
   b.field("maxDistance", &GazePointer::maxDistance)
       .field("interactionLayerMask", &GazePointer::interactionLayerMask);
 }
 
 void GazePointer::onCreate() {
-  std::weak_ptr<GazePointer*> weak = self_;
-  scene().onNodeDestroying.push_back([weak](Node& destroyed) {
-    if (auto p = weak.lock(); p && *p) (*p)->forgetWithin(destroyed);
-  });
+  destroying_ = scene().onNodeDestroying.connect([this](Node& d) { forgetWithin(d); });
 }
 
 void GazePointer::onDisable() {
@@ -62,6 +53,17 @@ bool GazePointer::interactive(const Node& n) const {
 
 bool GazePointer::isGazingAtInteractive() const {
   return current_ && interactive(*current_);
+}
+
+std::optional<float> GazePointer::dwellProgress() const {
+  if (!current_ || !current_->activeInHierarchy()) return std::nullopt;
+  std::optional<float> best;
+  for (const auto& c : current_->components()) {
+    auto* target = dynamic_cast<const GazeTarget*>(c.get());
+    if (!target || !c->isActiveAndEnabled()) continue;
+    if (auto p = target->dwellProgress(); p && (!best || *p > *best)) best = p;
+  }
+  return best;
 }
 
 void GazePointer::ray(glm::vec3& origin, glm::vec3& direction) {

@@ -29,7 +29,7 @@ void installVr(App& app) {
   app.emplace<VrInstalled>();
   if (!vrRuntime(app)) setVrRuntime(app, std::make_unique<HeadlessVrRuntime>());
   app.state<GazeInput>();
-  app.hooks.platform.push_back([&app](Scene& scene) { platformStep(app, scene); });
+  app.hooks.install(FrameSlot::VrInput, [&app](Scene& scene) { platformStep(app, scene); });
 }
 
 void registerVrTypes(Registry& registry) {

@@ -7,8 +7,8 @@ namespace engine {
 class App;
 class Registry;
 
-// Emplaces the headless runtime (unless one is already set) and GazeInput, and appends the
-// frame step 4 hook. Idempotent.
+// Emplaces the headless runtime (unless one is already set) and GazeInput, and installs the
+// FrameSlot::VrInput hook. Idempotent.
 void installVr(App& app);
 // Registers "GazePointer" and "VrModeController".
 void registerVrTypes(Registry& registry);

@@ -2,8 +2,9 @@
 // The phone-VR runtime as the system sees it: a loader that is initialized and whose subsystems
 // run (stereo mode), the viewer's stored parameters and pairing scan, and the gear and close
 // buttons drawn over the stereo view. Button queries answer for the current frame only: the
-// platform hook calls beginFrame() at the start of frame step 4, which latches what was pressed
-// since the previous frame. Stopping or deinitializing a runtime that is not running is harmless.
+// FrameSlot::VrInput hook calls beginFrame() before the gaze pointers step, which latches what was
+// pressed since the previous frame. Stopping or deinitializing a runtime that is not running is
+// harmless.
 
 #include <memory>
 

@@ -80,13 +80,30 @@ TEST(HeadlessCli, CheckScenesReportsAllOrTheFirstError) {
 }
 
 TEST(HeadlessCli, BadArgumentsExitWithTwo) {
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{"--headless"}, std::vector<std::string>{"--dt", "fast"},
-        std::vector<std::string>{"--bogus"}}) {
+  TempDir dir;
+  const std::string script = dir.file("script.json");
+  std::ofstream(script) << R"({"steps": [{"wait": 0.1}]})";
+  using Args = std::vector<std::string>;
+  const struct {
+    Args args;
+    std::string message;  // part of the one line printed
+  } cases[] = {
+      {{"--headless"}, "--headless needs --script"},
+      {{"--dt", "fast"}, "--dt needs a positive number"},
+      {{"--dt", "1e39"}, "--dt needs a frame time from 0.0001 to 1 s"},
+      {{"--dt", "1e-50"}, "--dt needs a frame time from 0.0001 to 1 s"},
+      {{"--bogus"}, "unknown argument"},
+      {{"--headless", "--script", script, "--http-timeout", "0"}, "--http-timeout"},
+      {{"--headless", "--script", script, "--http-timeout", "soon"}, "not \"soon\""},
+  };
+  for (const auto& k : cases) {
+    Args args = k.args;
     args.insert(args.begin(), EVACVR_BINARY);
     auto r = runProcess(args);
     EXPECT_EQ(r.exitCode, 2) << args[1];
     EXPECT_EQ(r.err.rfind("evacvr: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
   }
   auto help = runProcess({EVACVR_BINARY, "--help"});
   EXPECT_EQ(help.exitCode, 0);
@@ -102,7 +119,8 @@ std::pair<int, int> pngSize(const std::string& bytes) {
   if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
   auto be32 = [&](std::size_t at) {
     int v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    for (std::size_t i = 0; i < 4; ++i)
+      v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
     return v;
   };
   return {be32(16), be32(20)};

@@ -81,10 +81,11 @@ TEST(AudioSource, WaitWhilePlayingEndsInTheFrameTheClipEnds) {
 }
 
 TEST(AudioSource, PlayedBeforeTheClockStepCountsFromTheNextFrame) {
-  // A gaze click (frame step 4) that plays a line must not lose the frame it was clicked in.
+  // A gaze click (platform input, before the audio clocks) that plays a line must not lose the
+  // frame it was clicked in.
   Fixture f(0.25f);
   bool clicked = false;
-  f.world.app.hooks.platform.push_back([&](engine::Scene&) {
+  f.world.app.hooks.install(engine::FrameSlot::Drivers, [&](engine::Scene&) {
     if (!clicked) f.source->play();
     clicked = true;
   });
@@ -202,7 +203,7 @@ TEST(AudioLayer, InstallIsIdempotentAndRegistersTypes) {
   World world(0.25f);
   engine::installAudio(world.app);
   engine::installAudio(world.app);
-  EXPECT_EQ(world.app.hooks.audio.size(), 1u);
+  EXPECT_EQ(world.app.hooks.count(engine::FrameSlot::AudioClocks), 1u);
   engine::registerAudioTypes(world.app.registry);
   const engine::TypeInfo* t = world.app.registry.find("AudioSource");
   ASSERT_NE(t, nullptr);

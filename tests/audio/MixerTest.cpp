@@ -95,15 +95,43 @@ TEST(SceneMixer, StereoClipToMonoIsAveragedAndSilenceAfterTheEnd) {
   EXPECT_EQ(out, (std::vector<float>{0.25f, 0.25f, 0.0f, 0.0f}));
 }
 
-TEST(SceneMixer, ClampsTheSum) {
+TEST(SceneMixer, LimitsTheSumUnderTheCeilingWithoutFlatteningIt) {
   MixFixture f;
   AudioClip loud = constant(-32768, 1.0);
   f.source(loud, 1.0f).play();
   f.source(loud, 1.0f).play();
-  std::vector<float> out(8);
-  f.mixer.mix(out.data(), 8, 1, 8000);
-  for (float v : out)
-    EXPECT_FLOAT_EQ(v, -1.0f);
+  std::vector<float> out(800);
+  f.mixer.mix(out.data(), 800, 1, 8000);
+  for (float v : out) {
+    ASSERT_GE(v, -engine::SceneMixer::kCeiling);
+    ASSERT_LT(v, -0.8f) << "limited, not silenced";
+  }
+}
+
+TEST(SceneMixer, SourcesDuckUnderAVoiceLineAndComeBackAfterIt) {
+  MixFixture f;
+  AudioClip tone = constant(8192, 10.0);  // 0.25
+  AudioClip line = constant(0, 0.5);      // a silent line still ducks
+  AudioSource& siren = f.source(tone, 1.0f);
+  siren.loop = true;
+  siren.duckUnderVoice = 20;
+  siren.play();
+  AudioSource& voice = f.source(line, 1.0f);
+  voice.voice = true;
+  std::vector<float> out(800);  // 0.1 s at 8000
+  f.mixer.mix(out.data(), 800, 1, 8000);
+  EXPECT_FLOAT_EQ(out.back(), 0.25f) << "no line: full level";
+
+  voice.play();
+  f.mixer.mix(out.data(), 800, 1, 8000);
+  EXPECT_LT(out.front(), 0.25f) << "ducks from the first sample";
+  EXPECT_GT(out.front(), 0.2f) << "eases down rather than jumping";
+  EXPECT_NEAR(out.back(), 0.025f, 1e-4f) << "20 dB down once ducked";
+
+  voice.stop();
+  for (int i = 0; i < 10; ++i)
+    f.mixer.mix(out.data(), 800, 1, 8000);
+  EXPECT_FLOAT_EQ(out.back(), 0.25f) << "back up after the line";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Scripts/Avatar Scripts/AvatarRotate.h"
 #include "Scripts/Avatar Scripts/WalkCycle.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/GazeTeleport.h"
 #include "Scripts/Record.h"
 #include "app/AppSetup.h"
 #include "engine/anim/Animator.h"
@@ -179,10 +180,11 @@ INSTANTIATE_TEST_SUITE_P(Scenes, VrScene, testing::Values(1, 2, 3),
                            return "scene" + std::to_string(i.param);
                          });
 
-TEST(EvacuationBody, TheTimeOutCarriesTheBodyAndTheCameraAndTheFigureFollowsThere) {
+TEST(EvacuationBody, TheTimeOutCarriesTheWholeRigAndTheNextGlideLandsOnItsSpot) {
   SceneWorld w(2);
   auto& gm = *w.named("GameManager").getComponent<evacvr::GameManager>();
-  ASSERT_EQ(gm.avatar, &w.named("avatar"));
+  // The rig is what every glide moves, so it is what the time-out moves too.
+  ASSERT_EQ(gm.avatar, &w.named("Rig"));
   ASSERT_EQ(gm.playerCamera, &w.head());
   ASSERT_TRUE(gm.teleport_point);
   // The teleport clock at its deadline in the next frame.
@@ -192,14 +194,22 @@ TEST(EvacuationBody, TheTimeOutCarriesTheBodyAndTheCameraAndTheFigureFollowsTher
   w.frames(1);
 
   const glm::vec2 point = flat(gm.teleport_point->position());
-  EXPECT_NEAR(glm::distance(flat(w.named("avatar").position()), point), 0, 1e-3);
-  EXPECT_NEAR(glm::distance(flat(w.named("GameManager").position()), point), 0, 1e-3)
-      << "the body stayed behind";
+  for (const char* part : {"Rig", "avatar", "GameManager"})
+    EXPECT_NEAR(glm::distance(flat(w.named(part).position()), point), 0, 1e-3) << part;
   EXPECT_NEAR(glm::distance(flat(w.head().position()), point), 0, 1e-3);
+  EXPECT_NEAR(w.head().position().y, 1.6f, 1e-3);
   // The camera faces the teleport point's way; the figure stands behind it there.
   const glm::vec3 f = w.head().forward();
   const glm::vec2 heading = glm::normalize(glm::vec2{f.x, f.z});
   EXPECT_NEAR(glm::distance(flat(w.figure().position()), point - heading * kBehind), 0, 1e-3);
+
+  // A spot still live beside the point: head and body land on it, not off by the jump.
+  engine::Node& spot = w.named("Arrow83");
+  spot.getComponent<evacvr::GazeTeleport>()->OnGazeClick();
+  w.runFor(1.6);
+  const glm::vec2 at = flat(spot.position());
+  EXPECT_NEAR(glm::distance(flat(w.head().position()), at), 0, 1e-3);
+  EXPECT_NEAR(glm::distance(flat(w.named("GameManager").position()), at), 0, 1e-3);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "tests/collect/CollectorProcess.h"
+#include "tests/collect/RawConnection.h"
 
 namespace collect::test {
 namespace {
@@ -100,6 +101,76 @@ TEST(CollectServe, RefusedPostsStoreNothing) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
   EXPECT_EQ(storedRows(c.dbPath()).size(), 1u);
+}
+
+TEST(CollectServe, BodiesUpToTheLimitAreTakenAndLargerOnesRefusedWithAReason) {
+  CollectorProcess c;
+  ASSERT_TRUE(c.started()) << c.log();
+  // The size is reached through a long identifier, as a long path over several runs would.
+  const auto bodyOf = [](std::size_t size) {
+    ResponseValues values = sampleValues("");
+    const std::size_t rest = encodeForm(values).size();
+    values[0] = std::string(size - rest, 'i');
+    return encodeForm(values);
+  };
+  const struct {
+    std::size_t size;
+    int status;
+  } cases[] = {{8192 + 1, 200}, {kMaxBodyBytes, 200}, {kMaxBodyBytes + 1, 400}};
+  int stored = 0;
+  for (const auto& k : cases) {
+    const std::string body = bodyOf(k.size);
+    ASSERT_EQ(body.size(), k.size);
+    const auto res = post(c, c.formPath(), body);
+    ASSERT_TRUE(res) << k.size;
+    EXPECT_EQ(res->status, k.status) << k.size << ": " << res->body;
+    if (k.status == 200) ++stored;
+    if (k.status == 400) {
+      EXPECT_EQ(res->body, "body larger than 65536 bytes\n");
+    }
+  }
+  EXPECT_EQ(storedRows(c.dbPath()).size(), static_cast<std::size_t>(stored));
+  EXPECT_EQ(c.stop(), 0);
+  EXPECT_NE(c.log().find(" POST 400 in=0 out=29 (body larger than 65536 bytes)"), std::string::npos)
+      << c.log();
+}
+
+TEST(CollectServe, EndlessChunkedBodyIsRefusedOnceItPassesTheLimit) {
+  CollectorProcess c;
+  ASSERT_TRUE(c.started()) << c.log();
+  RawConnection raw(c.port());
+  ASSERT_TRUE(raw.connected());
+  ASSERT_TRUE(raw.send("POST " + c.formPath() +
+                       " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded"
+                       "\r\nTransfer-Encoding: chunked\r\n\r\n"));
+  const std::string chunk = "10000\r\n" + std::string(0x10000, 'a') + "\r\n";
+  // A collector that reads the whole body answers only once all of it is sent.
+  std::size_t sent = 0;
+  const std::size_t everything = std::size_t{64} << 20;
+  while (sent < everything && !raw.readable(0) && raw.send(chunk))
+    sent += chunk.size();
+  EXPECT_LT(sent, everything / 8) << "the answer came only after " << sent << " bytes";
+  const std::string answer = raw.readAll(5000);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer.substr(0, 200);
+  EXPECT_NE(answer.find("body larger than 65536 bytes"), std::string::npos);
+  EXPECT_TRUE(storedRows(c.dbPath()).empty());
+}
+
+TEST(CollectServe, ControlCharactersOfARequestDoNotReachTheLog) {
+  CollectorProcess c;
+  ASSERT_TRUE(c.started()) << c.log();
+  {
+    RawConnection raw(c.port());
+    ASSERT_TRUE(raw.connected());
+    ASSERT_TRUE(raw.send("GE\rT\b\b\b2099-01-01T00:00:00.000Z POST 200 " + c.formPath() +
+                         " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    raw.readAll(5000);
+  }
+  EXPECT_EQ(c.stop(), 0);
+  const std::string log = c.log();
+  EXPECT_EQ(log.find('\r'), std::string::npos) << log;
+  EXPECT_EQ(log.find('\b'), std::string::npos) << log;
+  EXPECT_NE(log.find("GE\\x0dT\\x08\\x08\\x08"), std::string::npos) << log;
 }
 
 TEST(CollectServe, GivenFormIdIsUsedAndNotPrinted) {

@@ -84,4 +84,47 @@ TEST(SceneManager, PhysicsStepsFollowGameTimeAtTheFixedStep) {
   EXPECT_EQ(f.steps, 52) << "1.05 s of game time holds 52 fixed steps of 0.02 s";
 }
 
+TEST(SceneManager, FrameSlotsRunInTheirOrderWhateverTheInstallOrder) {
+  using engine::FrameSlot;
+  struct Probe : engine::Component {
+    std::vector<std::string>* out = nullptr;
+    void update() override { out->push_back("update"); }
+    void lateUpdate() override { out->push_back("late"); }
+    engine::TimedSequence ticks() {
+      for (;;) {
+        co_await engine::NextFrame{};
+        out->push_back("sequence");
+      }
+    }
+  };
+  std::vector<std::string> events;
+  World w(engine::Time::kFixedStep);
+  auto& probe = w.node("P").addComponent<Probe>();
+  probe.out = &events;
+  probe.startSequence(probe.ticks());
+  const std::vector<std::pair<FrameSlot, std::string>> slots = {
+      {FrameSlot::Output, "output"},   {FrameSlot::AudioClocks, "audio"},
+      {FrameSlot::Drivers, "drivers"}, {FrameSlot::VrInput, "vr"},
+      {FrameSlot::UiPointer, "ui"},    {FrameSlot::Http, "http"},
+      {FrameSlot::HeadPose, "head"},   {FrameSlot::Contacts, "contacts"}};
+  for (const auto& [slot, name] : slots)
+    w.app.hooks.install(slot, [&events, name](engine::Scene&) { events.push_back(name); });
+  w.frames(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"contacts", "head", "http", "ui", "vr", "drivers",
+                                              "audio", "update", "sequence", "late", "output"}));
+}
+
+TEST(SceneManager, AConnectedFrameHookStopsWithItsConnection) {
+  World w;
+  int calls = 0;
+  {
+    engine::Connection c =
+        w.app.hooks.connect(engine::FrameSlot::Output, [&](engine::Scene&) { ++calls; });
+    w.frames(2);
+  }
+  w.frames(2);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(w.app.hooks.count(engine::FrameSlot::Output), 0u);
+}
+
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <glm/glm.hpp>
 
-#include "app/HeadLook.h"
+#include "app/window/HeadLook.h"
 #include "engine/gl/Font.h"
 #include "engine/gl/MeshData.h"
 #include "engine/gl/ViewerOverlay.h"

@@ -5,9 +5,12 @@
 
 #include <cmath>
 
+#include "Scripts/Buttons.h"
+#include "Scripts/CountTime.h"
 #include "app/window/Screenshot.h"
 #include "engine/Engine.h"
 #include "engine/gl/CanvasUi.h"
+#include "engine/gl/ViewerOverlay.h"
 #include "engine/math/Rotation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -167,24 +170,26 @@ TEST(RenderPixels, LightIntensityAndRangeChangeThePicture) {
   EXPECT_NEAR(outOfRange, 0.08f, 0.03f);
 }
 
-TEST(RenderPixels, ManyPointLightsAllContribute) {
+TEST(RenderPixels, ManyPointLightsAllContributeUpToTheDrawLimit) {
   Fixture f;
   f.sun->setEnabled(false);
   float previous = f.render().luma(kLeftFaceX, kFaceY);
   for (int round = 0; round < 3; ++round) {
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 5; ++i) {
       auto& n = f.world.node("Lamp");
       n.setPosition({-1.5f - 0.1f * i, 0.2f * (i % 3), 1.5f});
       auto& l = n.addComponent<engine::Light>();
-      l.intensity = 0.02f;
+      l.intensity = 0.04f;
       l.range = 8;
     }
     const float now = f.render().luma(kLeftFaceX, kFaceY);
-    EXPECT_GT(now, previous + 0.01f) << "after " << (round + 1) * 11 << " lights";
+    EXPECT_GT(now, previous + 0.01f) << "after " << (round + 1) * 5 << " lights";
     previous = now;
   }
+  EXPECT_FALSE(f.world.logged("more than 16 lights reach one draw; the farthest are left out"));
 }
 
+// Lights out of reach cost nothing and are skipped; past the limit of one draw the nearest stay.
 TEST(RenderPixels, BeyondTheLightLimitTheNearestLightsStay) {
   Fixture f;
   f.sun->setEnabled(false);
@@ -193,11 +198,20 @@ TEST(RenderPixels, BeyondTheLightLimitTheNearestLightsStay) {
     far.setPosition({-100.0f - i, 0, 0});
     far.addComponent<engine::Light>().range = 5;
   }
+  const float dark = f.render().luma(kLeftFaceX, kFaceY);
+  EXPECT_FALSE(f.world.logged("more than 16 lights reach one draw; the farthest are left out"));
+  for (int i = 0; i < 20; ++i) {
+    auto& dim = f.world.node("DimLamp");  // in reach, but farther than the bright one
+    dim.setPosition({-6.0f - 0.1f * i, 0, 1});
+    auto& l = dim.addComponent<engine::Light>();
+    l.intensity = 0.001f;
+    l.range = 20;
+  }
   auto& lamp = f.world.node("Lamp");  // last in scene order
   lamp.setPosition({-2, 0, 1});
   lamp.addComponent<engine::Light>().intensity = 2;
-  EXPECT_GT(f.render().luma(kLeftFaceX, kFaceY), 0.3f);
-  EXPECT_TRUE(f.world.logged("more than 40 lights; the farthest are left out"));
+  EXPECT_GT(f.render().luma(kLeftFaceX, kFaceY), dark + 0.25f);
+  EXPECT_TRUE(f.world.logged("more than 16 lights reach one draw; the farthest are left out"));
 }
 
 TEST(RenderPixels, WorldTextLeavesGlyphPixels) {
@@ -289,7 +303,23 @@ TEST(RenderPixels, StereoFrameHasTwoEyeViewsWithAReticleAtEachCentre) {
   EXPECT_GT(differing, 10);
 }
 
-TEST(RenderPixels, ReticleOpensIntoARingOverSomethingInteractive) {
+// Share of the ring's rim, sampled clockwise from twelve o'clock around the left eye's centre,
+// that is drawn white; -1 when the centre itself is white (a dot, not a ring).
+float ringFilled(const Picture& p) {
+  if (p.luma(160, 180) > 0.9f) return -1;
+  const float r = engine::gl::reticleSize(360, 1) * 0.5f * (1 + engine::gl::kRingInner) * 0.5f;
+  int white = 0;
+  constexpr int kSamples = 72;
+  for (int i = 0; i < kSamples; ++i) {
+    const float a = (i + 0.5f) / kSamples * 2 * 3.14159265f;
+    const int x = static_cast<int>(std::lround(160 + r * std::sin(a)));
+    const int y = static_cast<int>(std::lround(180 - r * std::cos(a)));
+    white += p.luma(x, y) > 0.9f ? 1 : 0;
+  }
+  return static_cast<float>(white) / kSamples;
+}
+
+TEST(RenderPixels, ReticleOpensOnlyOverWhatCanBeActivatedAndFillsOverTheDwell) {
   Fixture f;
   f.camera->addComponent<engine::GazePointer>();
   f.cube->addComponent<engine::BoxCollider>();
@@ -297,17 +327,33 @@ TEST(RenderPixels, ReticleOpensIntoARingOverSomethingInteractive) {
   vr.initializeLoader();
   vr.startSubsystems();
   f.world.frames(2);
-  const Picture gazing = f.render(640, 360);
-  // A ring: hollow in the middle, white at its rim.
-  EXPECT_LT(gazing.luma(160, 180), 0.9f);
-  int rim = 0;
-  for (int dx = 6; dx < 20; ++dx)
-    rim += gazing.luma(160 + dx, 180) > 0.9f ? 1 : 0;
-  EXPECT_GT(rim, 2);
+  EXPECT_EQ(ringFilled(f.render(640, 360)), -1) << "a plain wall leaves a dot";
 
-  f.cube->setActive(false);
+  auto& timer = f.cube->addComponent<evacvr::CountTime>();
   f.world.frames(2);
-  EXPECT_GT(f.render(640, 360).luma(160, 180), 0.9f);  // back to a dot
+  EXPECT_EQ(ringFilled(f.render(640, 360)), -1) << "a gaze timer activates nothing";
+  timer.setEnabled(false);
+
+  // Look away and back so that the new target hears the gaze arrive.
+  auto& answer = f.cube->addComponent<evacvr::Buttons>();
+  answer.gazeTime = 2;
+  f.camera->setRotation(engine::math::fromEuler({0, 180, 0}));
+  f.world.frames(1);
+  f.camera->setRotation(engine::math::fromEuler({0, 0, 0}));
+  f.world.frames(1);
+  const float start = ringFilled(f.render(640, 360));
+  EXPECT_GE(start, 0) << "a ring over a control";
+  EXPECT_LT(start, 0.05f);
+
+  f.world.runFor(1.0);
+  EXPECT_NEAR(ringFilled(f.render(640, 360)), 0.5f, 0.06f) << "half the dwell, half the ring";
+
+  f.camera->setRotation(engine::math::fromEuler({0, 180, 0}));
+  f.world.frames(1);
+  EXPECT_EQ(ringFilled(f.render(640, 360)), -1);
+  f.camera->setRotation(engine::math::fromEuler({0, 0, 0}));
+  f.world.frames(1);
+  EXPECT_LT(ringFilled(f.render(640, 360)), 0.05f) << "looking back starts the fill again";
 }
 
 TEST(RenderPixels, MirrorCameraDrawsIntoItsTextureOnlyWhenAsked) {

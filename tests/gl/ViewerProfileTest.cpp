@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/DesktopVrRuntime.h"
+#include "app/window/DesktopVrRuntime.h"
 #include "app/window/ViewerChooser.h"
 #include "engine/core/Log.h"
 

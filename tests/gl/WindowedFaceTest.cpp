@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/DesktopVrRuntime.h"
+#include "app/window/DesktopVrRuntime.h"
 #include "app/window/WindowedFace.h"
 #include "engine/Engine.h"
 #include "engine/device/Device.h"

@@ -184,6 +184,24 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"nodes":[{"name":"A","scale":[1e999,1,1]}]})",
                   ": invalid JSON: [json.exception.out_of_range.406] number overflow parsing "
                   "'1e999'"},
+        ErrorCase{
+            "whole number past the unsigned 64-bit range's signed reading",
+            R"({"nodes":[{"name":"A","components":[{"type":"Probe","count":18446744073709551615}]}]})",
+            ": node \"A\": component Probe: field \"count\": expected whole number"},
+        ErrorCase{
+            "whole number just past int",
+            R"({"nodes":[{"name":"A","components":[{"type":"Probe","numbers":[1,2147483648]}]}]})",
+            ": node \"A\": component Probe: field \"numbers\": expected a list of whole "
+            "number"},
+        ErrorCase{"number past the float range",
+                  R"({"nodes":[{"name":"A","components":[{"type":"Probe","speed":1e39}]}]})",
+                  ": node \"A\": component Probe: field \"speed\": expected number"},
+        ErrorCase{"vector past the float range",
+                  R"({"nodes":[{"name":"A","position":[0,-1e39,0]}]})",
+                  ": node \"A\": field \"position\": expected [x, y, z]"},
+        ErrorCase{"colour past the float range",
+                  R"({"nodes":[{"name":"A","components":[{"type":"Probe","tint":[1,1,1,1e39]}]}]})",
+                  ": node \"A\": component Probe: field \"tint\": expected [r, g, b, a]"},
         ErrorCase{"prefab outside the folder", R"({"nodes":[{"prefab":"../x.json"}]})",
                   ": field \"prefab\": prefab paths stay inside the scene folder: ../x.json"}));
 
@@ -206,6 +224,56 @@ TEST_F(SceneLoaderTest, InvalidJsonAndPrefabCyclesAreReported) {
             opt.baseDir +
                 "/prefabs/loop.json: field \"prefab\": prefab includes itself: prefabs/loop.json");
   std::filesystem::remove_all(dir);
+}
+
+std::string nested(int levels) {
+  std::string text = R"({"nodes":[)";
+  for (int i = 0; i < levels; ++i)
+    text += R"({"name":"n","children":[)";
+  for (int i = 0; i < levels; ++i)
+    text += "]}";
+  return text + "]}";
+}
+
+// What a file can make the loader do is bounded: nesting, nodes and prefab includes.
+TEST_F(SceneLoaderTest, NestingNodesAndPrefabIncludesHaveLimits) {
+  evacvr::test::TempDir dir;
+  opt.baseDir = dir.path();
+  std::filesystem::create_directories(dir.file("prefabs"));
+  // Each prefab includes the next twice: 2^24 copies of the last one.
+  for (int i = 0; i < 24; ++i)
+    std::ofstream(dir.file("prefabs/p" + std::to_string(i) + ".json"))
+        << R"({"nodes":[{"prefab":"prefabs/p)" << i + 1 << R"(.json"},{"prefab":"prefabs/p)"
+        << i + 1 << R"(.json"}]})";
+  std::ofstream(dir.file("prefabs/p24.json")) << R"({"nodes":[{"name":"leaf"}]})";
+  std::string flat = R"({"nodes":[)";
+  for (int i = 0; i < 100'001; ++i)
+    flat += std::string(i ? "," : "") + R"({"name":"n"})";
+  flat += "]}";
+  const struct {
+    const char* what;
+    std::string scene;
+    std::string error;  // empty: loads
+  } cases[] = {
+      {"64 levels", nested(64), ""},
+      {"65 levels", nested(65), "nodes nested more than 64 levels deep"},
+      {"50,000 levels", nested(50'000), "nodes nested more than 64 levels deep"},
+      {"100,001 nodes", flat, "more than 100000 nodes in one scene"},
+      {"prefab fan-out", R"({"nodes":[{"prefab":"prefabs/p0.json"}]})",
+       "more than 1000 prefab includes in one scene"},
+  };
+  for (const auto& k : cases) {
+    const std::string path = dir.file("scene.json");
+    std::ofstream(path) << k.scene;
+    std::string error;
+    auto scene = load(path, error);
+    if (k.error.empty()) {
+      EXPECT_NE(scene, nullptr) << k.what << ": " << error;
+    } else {
+      EXPECT_EQ(scene, nullptr) << k.what;
+      EXPECT_NE(error.find(k.error), std::string::npos) << k.what << ": " << error.substr(0, 300);
+    }
+  }
 }
 
 TEST_F(SceneLoaderTest, FailedLoadThroughTheManagerKeepsTheRunningScene) {

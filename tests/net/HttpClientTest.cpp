@@ -7,17 +7,21 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/net/CurlLibrary.h"
+#include "engine/net/HttpReply.h"
 #include "engine/net/Net.h"
 #include "tests/net/LoopbackServer.h"
+#include "tests/net/RawReplyServer.h"
 #include "tests/support/World.h"
 
 namespace {
@@ -26,6 +30,7 @@ using engine::HttpClient;
 using engine::HttpRequest;
 using evacvr::test::Gate;
 using evacvr::test::LoopbackServer;
+using evacvr::test::RawReplyServer;
 using evacvr::test::World;
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -121,10 +126,10 @@ TEST_F(Net, PostSucceedsAndServerReceivesExactBodyAndContentType) {
 
 TEST_F(Net, InstallIsIdempotent) {
   HttpClient* first = &client();
-  const auto hooks = world.app.hooks.platform.size();
+  const auto hooks = world.app.hooks.count(engine::FrameSlot::Http);
   engine::installNet(world.app);
   EXPECT_EQ(&client(), first);
-  EXPECT_EQ(world.app.hooks.platform.size(), hooks);
+  EXPECT_EQ(world.app.hooks.count(engine::FrameSlot::Http), hooks);
 }
 
 TEST_F(Net, ErrorStatusesFailWithTheirStatusLine) {
@@ -233,6 +238,86 @@ TEST_F(Net, PerRequestTimeoutOnlyBeforeTheTransferStarts) {
   EXPECT_FALSE(r->succeeded());
   EXPECT_EQ(r->status(), 0);
   EXPECT_THAT(r->error(), HasSubstr("timed out"));
+}
+
+std::string gzipped(const std::string& data) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);  // 15 + 16: gzip wrapping
+  std::string out(deflateBound(&z, data.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+struct FaultyReply {
+  const char* what;
+  RawReplyServer::Reply reply;
+  std::string error;  // empty: the request succeeds
+};
+
+// Replies a server may send that must not count as a success nor be kept whole.
+TEST_F(Net, FaultyRepliesFailWithAClearMessage) {
+  const std::string bomb = gzipped(std::string(std::size_t{64} << 20, '\0'));
+  const std::vector<FaultyReply> cases = {
+      {"whole small reply",
+       [](RawReplyServer&, int fd) {
+         RawReplyServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+       },
+       ""},
+      {"cut off inside the headers",
+       [](RawReplyServer&, int fd) { RawReplyServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Len"); },
+       "reply ended inside its headers"},
+      {"cut off after the status line",
+       [](RawReplyServer&, int fd) { RawReplyServer::send(fd, "HTTP/1.1 200 OK\r\n"); },
+       "reply ended inside its headers"},
+      {"body shorter than announced",
+       [](RawReplyServer&, int fd) {
+         RawReplyServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc");
+       },
+       "transfer closed"},
+      {"endless body",
+       [](RawReplyServer& s, int fd) {
+         RawReplyServer::send(fd, "HTTP/1.1 200 OK\r\n\r\n");
+         const std::string piece(1 << 16, 'x');
+         while (!s.stopping() && RawReplyServer::send(fd, piece)) {
+         }
+       },
+       "reply larger than 2 MiB; reading stopped"},
+      {"decompression bomb",
+       [&bomb](RawReplyServer&, int fd) {
+         RawReplyServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                                      std::to_string(bomb.size()) + "\r\n\r\n" + bomb);
+       },
+       "reply larger than 2 MiB; reading stopped"},
+      {"never answers", [](RawReplyServer& s, int fd) { s.holdUntilClosed(fd); }, "timed out"},
+  };
+  ASSERT_TRUE(client().setDefaultTimeout(1.0));
+  for (const auto& k : cases) {
+    RawReplyServer server(k.reply);
+    auto post = client().postForm(server.url("/form"), "a=1");
+    ASSERT_TRUE(client().waitAll(kGuard.count())) << k.what;
+    ASSERT_TRUE(post->done()) << k.what;
+    if (k.error.empty()) {
+      EXPECT_TRUE(post->succeeded()) << k.what << ": " << post->error();
+    } else {
+      EXPECT_FALSE(post->succeeded()) << k.what;
+      EXPECT_THAT(post->error(), HasSubstr(k.error)) << k.what;
+      EXPECT_LE(post->body().size(), engine::HttpReply::kMaxBodyBytes) << k.what;
+    }
+  }
+}
+
+TEST_F(Net, DefaultTimeoutTakesOnlyAPositiveNumber) {
+  EXPECT_EQ(client().defaultTimeout(), 30.0);
+  for (double bad : {0.0, -1.0, std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_FALSE(client().setDefaultTimeout(bad)) << bad;
+  EXPECT_EQ(client().defaultTimeout(), 30.0);
 }
 
 TEST_F(Net, WaitAllLetsARequestFinishWithoutFrames) {

@@ -197,21 +197,30 @@ TEST_F(RaycastTest, CentreOffsetFollowsTheNodeRotation) {
   EXPECT_NEAR(castForward()->distance, 3.5f, 1e-4);
 }
 
-TEST_F(RaycastTest, RayStartingInsideHitsAtDistanceZero) {
+// A head standing in a trigger (an info point it has just glided into) must still see past it.
+TEST_F(RaycastTest, RayFromInsideABoxOrASpherePassesThroughIt) {
+  BoxCollider& beyond = box("Beyond", {0, 0, 6});
   BoxCollider& around = box("Around", {0, 0, 0});
+  around.size = {2, 2, 2};
   auto hit = castForward();
   ASSERT_TRUE(hit);
-  EXPECT_EQ(hit->collider, &around);
-  EXPECT_EQ(hit->distance, 0.0f);
-  EXPECT_EQ(hit->point, glm::vec3(0));
+  EXPECT_EQ(hit->collider, &beyond);
+  EXPECT_FLOAT_EQ(hit->distance, 5.5f);
 
   around.setEnabled(false);
   Node& ball = world.node("Ball");
-  ball.addComponent<SphereCollider>();
+  ball.setLocalPosition({0, 0.1f, 0.1f});
+  auto& sphere = ball.addComponent<SphereCollider>();
+  sphere.isTrigger = true;
   hit = castForward();
   ASSERT_TRUE(hit);
-  EXPECT_EQ(hit->node, &ball);
-  EXPECT_EQ(hit->distance, 0.0f);
+  EXPECT_EQ(hit->collider, &beyond);
+
+  // On the surface counts as inside; a shape merely touching the origin from in front still hides.
+  ball.setLocalPosition({0, 0, 0.5f});
+  EXPECT_EQ(castForward()->collider, &beyond);
+  ball.setLocalPosition({0, 0, 0.5001f});
+  EXPECT_EQ(castForward()->collider, &sphere);
 }
 
 TEST_F(RaycastTest, DirectionIsNormalisedAndZeroDirectionHitsNothing) {

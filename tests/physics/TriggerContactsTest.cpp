@@ -83,7 +83,8 @@ const glm::vec3 kInside{0, 0, 0};
 const glm::vec3 kOutside{5, 0, 0};
 
 TEST_F(ContactsTest, EnterOnceStayEveryStepExitOnLeaving) {
-  ASSERT_EQ(world.app.hooks.physicsStep.size(), 1u) << "installPhysics must be idempotent";
+  ASSERT_EQ(world.app.hooks.count(engine::FrameSlot::Contacts), 1u)
+      << "installPhysics must be idempotent";
   Node& v = volume("Volume");
   Node& b = body("Body", kOutside);
   record(b);  // a second component on the body hears everything too

@@ -84,4 +84,24 @@ TEST(VisitScript, AWholeVisitPostsTheRecordOnceAndEndsInTheLastScene) {
   EXPECT_EQ(lastScene, 4);
 }
 
+// A form service that takes the post and never answers: the sender reports the failure once the
+// time-out passes, and the run does not end with the request silently dropped.
+TEST(VisitScript, APostThatIsNeverAnsweredIsReportedAsAnError) {
+  evacvr::test::Gate never;
+  evacvr::test::LoopbackServer server;
+  server.post("/formResponse", [&never](const httplib::Request&, httplib::Response& res) {
+    never.wait(std::chrono::seconds(60));
+    res.set_content("late", "text/plain");
+  });
+  server.start();
+  auto r = runProcess({EVACVR_BINARY, "--headless", "--script",
+                       EVACVR_SOURCE_DIR "/tests/scripts/visit.json", "--form-url",
+                       server.url("/formResponse"), "--http-timeout", "0.5"});
+  never.open();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("error: Error sending form: Operation timed out after"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("Form submitted successfully!"), std::string::npos) << r.err;
+}
+
 }  // namespace

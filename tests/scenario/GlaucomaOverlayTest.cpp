@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/math/Rotation.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/VisionEffect.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
@@ -55,6 +56,10 @@ TEST(GlaucomaOverlay, BuildsTheCanvasAndImageInFrontOfTheCamera) {
     EXPECT_EQ(canvas->mode(), engine::RenderMode::WorldSpace);
     EXPECT_EQ(canvas->sortingOrder, 999);
     EXPECT_NE(canvasNode->getComponent<engine::CanvasScaler>(), nullptr);
+    // What the overlay switches on is the effect seen through each eye.
+    auto* effect = canvasNode->getComponent<engine::VisionEffect>();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->disorder, "glaucoma");
 
     ASSERT_EQ(canvasNode->childCount(), 1u);
     engine::Node& imageNode = canvasNode->child(0);
@@ -64,6 +69,7 @@ TEST(GlaucomaOverlay, BuildsTheCanvasAndImageInFrontOfTheCamera) {
     EXPECT_EQ(image, o.overlay->image());
     EXPECT_EQ(image->sprite, withPicture ? &o.picture : nullptr);
     EXPECT_TRUE(image->preserveAspect);
+    EXPECT_EQ(image->color.a, withPicture ? 1.0f : 0.0f) << "an empty image would whiten the view";
     EXPECT_FALSE(image->raycastTarget) << "gaze rays pass through the overlay";
     auto* rect = imageNode.getComponent<engine::RectTransform>();
     ASSERT_NE(rect, nullptr);

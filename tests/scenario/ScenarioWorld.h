@@ -68,7 +68,7 @@ struct ScenarioWorld {
     siren = &clip("siren", 4.0);
     auto empty = [](engine::Scene&) {};
     w.useSceneBuilders({empty, empty, [this](engine::Scene& s) { build(s); }, empty}, 2);
-    w.app.hooks.platform.push_back([this](engine::Scene&) {
+    w.app.hooks.install(engine::FrameSlot::Drivers, [this](engine::Scene&) {
       for (engine::Node* n : std::exchange(pending, {}))
         gm->onTriggerEnter(*n);
     });

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,11 +37,21 @@ ProcessResult runProcess(const std::vector<std::string>& args,
   for (const auto& a : args)
     argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  std::vector<std::string> envStore;
-  for (char** e = environ; *e; ++e)
-    envStore.emplace_back(*e);
+  // A given entry replaces the inherited one (the first of a name is the one a program sees).
+  // The data folder is a fresh one unless the test names its own, so no run reads or fills the
+  // user's outbox or database.
+  auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=')); };
+  std::vector<std::string> envStore = env;
+  bool dataGiven = false;
   for (const auto& e : env)
-    envStore.push_back(e);
+    dataGiven = dataGiven || nameOf(e) == "XDG_DATA_HOME";
+  if (!dataGiven) envStore.push_back("XDG_DATA_HOME=" + io.file("data"));
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e), name = nameOf(entry);
+    if (std::none_of(envStore.begin(), envStore.end(),
+                     [&](const std::string& mine) { return nameOf(mine) == name; }))
+      envStore.push_back(entry);
+  }
   std::vector<char*> envp;
   for (auto& e : envStore)
     envp.push_back(e.data());

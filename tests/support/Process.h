@@ -12,7 +12,8 @@ struct ProcessResult {
   std::string err;
 };
 
-// Runs `args` (argv, no shell) with extra environment entries "NAME=value".
+// Runs `args` (argv, no shell) with extra environment entries "NAME=value", which replace
+// inherited ones. XDG_DATA_HOME is a fresh folder of this run unless `env` names one.
 ProcessResult runProcess(const std::vector<std::string>& args,
                          const std::vector<std::string>& env = {});
 

@@ -194,6 +194,17 @@ TEST_F(GazePointerTest, DestroyedHoveredNodeIsForgottenWithoutNotification) {
   EXPECT_EQ(take(), (Events{"A:enter", "B:enter"}));
 }
 
+TEST_F(GazePointerTest, ADestroyedPointerStopsListeningForDestroys) {
+  target("A", {0, 0, 5});
+  world.frames(3);  // physics has stepped and watches the scene too
+  const std::size_t listeners = world.scene().onNodeDestroying.slotCount();
+  head->destroy();
+  world.frames(1);
+  EXPECT_EQ(world.scene().onNodeDestroying.slotCount(), listeners - 1);
+  world.node("Other").destroy();
+  world.frames(1);  // the pointer's listener must not run (ASan)
+}
+
 TEST_F(GazePointerTest, DisablingThePointerExitsTheHoveredObject) {
   target("A", {0, 0, 5});
   world.frames(1);

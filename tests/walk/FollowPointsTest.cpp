@@ -59,7 +59,7 @@ struct ReflectionWorld {
     w.useSceneBuilders({[this](engine::Scene&) { ++menuLoads; }, empty, empty,
                         [this](engine::Scene& sc) { build(sc); }},
                        3);
-    w.app.hooks.render.push_back([this](engine::Scene&) {
+    w.app.hooks.install(engine::FrameSlot::Output, [this](engine::Scene&) {
       if (w.app.scenes().currentIndex() == 3) blackSamples.push_back(black->color);
     });
   }

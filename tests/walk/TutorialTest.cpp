@@ -48,7 +48,7 @@ struct TutorialWorld {
     evacvr::record(w.app).Language = std::move(language);
     auto empty = [](engine::Scene&) {};
     w.useSceneBuilders({empty, [this](engine::Scene& s) { build(s); }, empty}, 1);
-    w.app.hooks.platform.push_back([this](engine::Scene&) {
+    w.app.hooks.install(engine::FrameSlot::Drivers, [this](engine::Scene&) {
       for (const std::string& name : std::exchange(cues, {})) {
         Node& other = w.node(name);
         tutorial->onTriggerEnter(other);
@@ -170,7 +170,7 @@ TEST(Tutorial, ClosingLoadsTheScenarioWhenTheSecondClosingClipEnds) {
   t.cue("Tut2");
   const double start = t.w.app.time.time;
   std::optional<double> requested;
-  t.w.app.hooks.render.push_back([&](engine::Scene&) {
+  t.w.app.hooks.install(engine::FrameSlot::Output, [&](engine::Scene&) {
     if (!requested && t.w.app.scenes().requestedLoad()) requested = t.w.app.time.time;
   });
   t.w.runFor(3);

@@ -1,4 +1,4 @@
-#include "app/DesktopVrRuntime.h"
+#include "app/window/DesktopVrRuntime.h"
 
 #include <cmath>
 #include <cstdio>

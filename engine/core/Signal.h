@@ -1,5 +1,5 @@
 #pragma once
-// Code subscriptions to UI events. connect() returns a Connection that disconnects when destroyed,
+// Scoped subscriptions. connect() returns a Connection that disconnects when destroyed,
 // so a subscriber never outlives its slot; either side may go first. Slots run in connection
 // order; a slot disconnected during an emission is not called after that.
 

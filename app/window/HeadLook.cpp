@@ -1,4 +1,4 @@
-#include "app/HeadLook.h"
+#include "app/window/HeadLook.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,10 +17,12 @@
 #include "Scripts/Record.h"
 #include "Scripts/VoiceLines.h"
 #include "app/AppSetup.h"
+#include "app/VisionSetup.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Raycast.h"
+#include "engine/render/VisionEffect.h"
 #include "engine/ui/Image.h"
 #include "tests/support/Process.h"
 #include "tests/support/SceneWorld.h"
@@ -75,9 +77,8 @@ TEST(EvacuationScene, EveryControllerReferenceIsSet) {
   // The voice is the body's own source, and the body is what the time-out moves.
   EXPECT_EQ(gm.voice_source, w.named("GameManager").getComponent<engine::AudioSource>());
   EXPECT_EQ(gm.playerCamera, &w.named("Head"));
-  EXPECT_EQ(gm.avatar, w.named("GameManager").parent());
+  EXPECT_EQ(gm.avatar, &w.named("Rig")) << "the time-out moves what the glides move";
   EXPECT_EQ(w.named("Head").tag, "MainCamera");
-  EXPECT_EQ(gm.avatar->parent(), &w.named("Rig"));
   EXPECT_TRUE(w.named("alarm_sound").getComponent<engine::AudioSource>()->loop);
   EXPECT_EQ(w.named("alarm_sound").getComponent<engine::AudioSource>()->clip->id, "sfx/siren");
 }
@@ -272,7 +273,7 @@ TEST(EvacuationScene, FiresHideTheSpotsBehindThem) {
 // ---------------------------------------------------------------------------------------------
 // Disorder overlays
 
-TEST(EvacuationScene, TheSelectedDisorderShowsItsOverlaysInFrontOfTheHead) {
+TEST(EvacuationScene, TheSelectedDisorderIsSeenThroughTheEyes) {
   const struct {
     const char* scenario;
     bool diabetic, blur, macular;
@@ -282,22 +283,46 @@ TEST(EvacuationScene, TheSelectedDisorderShowsItsOverlaysInFrontOfTheHead) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
     EvacuationWorld w(c.scenario);
+    std::string error;
+    ASSERT_TRUE(evacvr::loadVisionProfiles(w.app, evacvr::defaultPaths().visionDir, error))
+        << error;
     evacvr::GameManager& gm = w.manager();
     EXPECT_EQ(gm.Scenario_Diabetic->activeInHierarchy(), c.diabetic);
     EXPECT_EQ(gm.Scenario_BlurDiabetic->activeInHierarchy(), c.blur);
     EXPECT_EQ(gm.Scenario_Macular->activeInHierarchy(), c.macular);
-    for (engine::Node* overlay :
-         {gm.Scenario_Diabetic, gm.Scenario_BlurDiabetic, gm.Scenario_Macular}) {
-      EXPECT_EQ(overlay->parent(), gm.playerCamera) << overlay->name();
-      auto* image = overlay->getComponentInChildren<engine::Image>(true);
-      ASSERT_TRUE(image) << overlay->name();
-      EXPECT_TRUE(image->sprite) << overlay->name();
-      EXPECT_FALSE(image->raycastTarget) << overlay->name() << " would catch the gaze";
+    const std::pair<engine::Node*, const char*> objects[] = {
+        {gm.Scenario_Diabetic, "diabetic"},
+        {gm.Scenario_BlurDiabetic, "diabetic"},
+        {gm.Scenario_Macular, "macular"}};
+    for (const auto& [node, disorder] : objects) {
+      auto* effect = node->getComponent<engine::VisionEffect>();
+      ASSERT_TRUE(effect) << node->name();
+      EXPECT_EQ(effect->disorder, disorder) << node->name();
+      EXPECT_TRUE(effect->aspects()) << node->name();
     }
-    // The glaucoma picture waits, as authored, for a researcher to switch it on.
+    // Between them the two diabetic objects bring the whole profile, each a part of it.
+    const unsigned spots = *gm.Scenario_Diabetic->getComponent<engine::VisionEffect>()->aspects();
+    const unsigned blur = *gm.Scenario_BlurDiabetic->getComponent<engine::VisionEffect>()->aspects();
+    EXPECT_EQ(spots & blur, 0u);
+    EXPECT_TRUE(blur & engine::kAspectBlur);
+    EXPECT_TRUE(spots & engine::kAspectPatches);
+
+    std::vector<std::string> problems;
+    const auto seen =
+        engine::visionFrame(w.scene(), w.app.find<engine::VisionProfiles>(), problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(seen.has_value(), c.diabetic || c.macular);
+    if (seen) {
+      const engine::EyeVision& left = seen->eyes[0];
+      EXPECT_EQ(left.patches.empty(), !c.diabetic);
+      EXPECT_EQ(left.scotoma.radius > 0, c.macular);
+      EXPECT_GT(left.blurSigma, 0.0f);
+    }
+    // The glaucoma overlay waits, as authored, for a researcher to switch it on; it has no
+    // picture, as its effect is drawn on the eyes.
     engine::Node& glaucoma = w.named("Glaucoma");
     EXPECT_FALSE(glaucoma.activeInHierarchy());
-    EXPECT_TRUE(glaucoma.getComponent<evacvr::GlaucomaOverlay>()->glaucomaSprite);
+    EXPECT_FALSE(glaucoma.getComponent<evacvr::GlaucomaOverlay>()->glaucomaSprite);
     EXPECT_EQ(gm.blackImage->color.a, 0.0f) << "the view starts clear";
     EXPECT_FALSE(gm.blackImage->raycastTarget);
   }
@@ -337,6 +362,37 @@ TEST(EvacuationScripts, GlidingFromTheStartThroughThePlanReachesTheExit) {
     if (n < 40 || n == 999) route.push_back(n);
   EXPECT_EQ(route, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 9, 10, 999}));
   EXPECT_EQ(std::count(path.begin(), path.end(), 999), 1);
+  // The gaze pointer and the gaze ray both see each spot: a look is still one entry.
+  std::set<std::pair<int, std::string>> entries;
+  for (const auto& e : run.log) {
+    const std::string text = e["text"];
+    if (text.rfind("Added: ", 0) != 0) continue;
+    EXPECT_TRUE(entries.emplace(e["frame"].get<int>(), text).second)
+        << text << " twice in frame " << e["frame"];
+  }
+}
+
+TEST(EvacuationScripts, ATouchOnASpotGlidesAtOnce) {
+  // Each spot is touched and left after 1.6 s, before its 2 s dwell could have moved anyone.
+  ScriptRun run = play("touch-spots.json");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string path = run.record["pathString"];
+  EXPECT_EQ(path.rfind("1-41-44-2-45-3", 0), 0u) << path;
+}
+
+TEST(EvacuationScripts, AGlideAfterTheTimeOutLandsOnItsSpot) {
+  // After the time-out's jump a touch on the spot in the exit door, then a look at the sky.
+  ScriptRun run = play("timeout-glide.json");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.record["pathString"], "1-999-83-10") << "the exit trigger lies on that spot";
+}
+
+TEST(EvacuationScripts, AfterGlidingToAnInfoPointTheNextSpotIsStillSeen) {
+  // Scenario3, the spots 41 and 44, a dwell on Info1, then the spot 45 and the plan.
+  ScriptRun run = play("info-point.json");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string path = run.record["pathString"];
+  EXPECT_NE(path.find("-2-45-3"), std::string::npos) << path;
 }
 
 TEST(EvacuationScripts, StandingStillRunsIntoTheTimeOut) {

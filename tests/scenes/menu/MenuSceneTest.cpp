@@ -65,6 +65,10 @@ struct SceneWorld : World {
     engine::sendPointerClick(n);
     frames(1);
   }
+  void type(const std::string& field, const std::string& text) {
+    named(field).getComponent<engine::InputField>()->setText(text);
+    frames(1);
+  }
   std::string showing() {
     std::string out;
     for (const auto& p : kTopPanels)
@@ -170,9 +174,12 @@ TEST(MenuScene, ControlsNavigateBetweenThePanelsAndBack) {
       {"Language_Next", "Username_Panel"},
       {"Username_Back", "Language_Panel"},
       {"Language_Next", "Username_Panel"},
+      {"=P 01", "Username_Panel"},
       {"Username_Next", "Details_Panel"},
       {"Details_Back", "Username_Panel"},
       {"Username_Next", "Details_Panel"},
+      {"CY", "Details_Panel"},
+      {"VS_YES", "Details_Panel"},
       {"Details_Next", "MainMenu_Panel"},
       {"Menu_Instructions", "Instructions_Scroll"},
       {"Instructions_Scroll_Back", "MainMenu_Panel"},
@@ -203,7 +210,10 @@ TEST(MenuScene, ControlsNavigateBetweenThePanelsAndBack) {
       {"Menu_Scenarios", "MainMenu_Panel"},
   };
   for (const auto& s : walk) {
-    w.tap(s.control);
+    if (s.control[0] == '=')
+      w.type("userID", s.control + 1);
+    else
+      w.tap(s.control);
     EXPECT_EQ(w.showing(), s.shows) << "after " << s.control;
   }
   auto& device = dynamic_cast<engine::HeadlessDevice&>(*engine::device(w.app));
@@ -230,6 +240,54 @@ TEST(MenuScene, ControlsNavigateBetweenThePanelsAndBack) {
   w.tap("sc3");
   EXPECT_EQ(w.app.scenes().currentIndex(), 2);
   EXPECT_EQ(evacvr::record(w.app).Scenario_Selected, "Normal Vision");
+}
+
+// Each page's Next stays shut, in the disabled colours, until its choice is made; a tap on it
+// then does nothing at all (the submit operations are not even called).
+TEST(MenuScene, NextStaysDisabledUntilThePageIsAnswered) {
+  SceneWorld w;
+  w.load(0);
+  w.tap("Welcome_Start");
+  const glm::vec4 primary = w.named("Welcome_Start").getComponent<engine::Image>()->color;
+  auto looksOpen = [&](const char* next) {
+    engine::Node& n = w.named(next);
+    const bool open = n.getComponent<engine::Button>()->interactable;
+    EXPECT_EQ(n.getComponent<engine::Image>()->color == primary, open) << next;
+    return open;
+  };
+  struct Step {
+    const char* act;  // a control to tap, or "=text" typed into userID
+    const char* next;
+    bool open;
+    const char* shows;
+  } steps[] = {
+      {"Language_Next", "Language_Next", false, "Language_Panel"},
+      {"POR_LANG", "Language_Next", true, "Language_Panel"},
+      {"Language_Next", "Username_Next", false, "Username_Panel"},
+      {"Username_Next", "Username_Next", false, "Username_Panel"},
+      {"=   ", "Username_Next", false, "Username_Panel"},
+      {"=P 01", "Username_Next", true, "Username_Panel"},
+      {"Username_Next", "Details_Next", false, "Details_Panel"},
+      {"Details_Next", "Details_Next", false, "Details_Panel"},
+      {"GER", "Details_Next", false, "Details_Panel"},
+      {"Details_Next", "Details_Next", false, "Details_Panel"},
+      {"VS_NO", "Details_Next", true, "Details_Panel"},
+      {"Details_Next", "Details_Next", true, "MainMenu_Panel"},
+  };
+  for (const auto& s : steps) {
+    if (s.act[0] == '=')
+      w.type("userID", s.act + 1);
+    else
+      w.tap(s.act);
+    EXPECT_EQ(looksOpen(s.next), s.open) << "after " << s.act;
+    EXPECT_EQ(w.showing(), s.shows) << "after " << s.act;
+  }
+  EXPECT_FALSE(w.logged("No option selected!"));
+  const evacvr::ParticipantRecord& r = evacvr::record(w.app);
+  EXPECT_EQ(r.Language, "Portuguese");
+  EXPECT_EQ(r.ID, "P 01");
+  EXPECT_EQ(r.Country, "Germany");
+  EXPECT_EQ(r.VisionDisorder, "No");
 }
 
 TEST(MenuScene, NextPanelShowsTheChosenLanguageAndCheckMarksFollowTheChoice) {

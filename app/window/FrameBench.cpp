@@ -1,0 +1,103 @@
+#include "app/window/FrameBench.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/FaceSetup.h"
+#include "app/ParticipantScript.h"
+#include "app/ScriptRunner.h"
+#include "app/window/ProcessClock.h"
+#include "app/window/Screenshot.h"
+#include "engine/core/SceneManager.h"
+#include "engine/gl/CanvasUi.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Screen.h"
+
+namespace evacvr {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// CPU time of every thread of the process (the GL driver's too), in milliseconds.
+double cpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+double peakRssMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+}  // namespace
+
+int runFrameBench(const Options& o) {
+  engine::App app;
+  // Messages go to stderr: the figures are the one line on stdout.
+  app.log.addSink(std::make_unique<engine::ConsoleSink>());
+  std::string error;
+  // As the window reads them: clips decoded, pictures whole.
+  if (!prepareFace(app, o, error, {.sound = true, .drawing = true})) return failFace(2, error);
+  app.random.seed(o.seed ? *o.seed : 1);
+  engine::gl::installCanvasUi(app);
+  auto& screen = app.state<engine::Screen>();
+  screen.width = o.width;
+  screen.height = o.height;
+  ParticipantScript script;
+  if (o.script && !loadScript(*o.script, script, error)) return failFace(2, error);
+  const float dt = static_cast<float>(o.dt ? *o.dt : script.dt ? *script.dt : 1.0 / 60.0);
+
+  const auto loadStart = Clock::now();
+  if (!app.scenes().loadNow(*o.frameBench, &error))
+    return failFace(2, "scene " + std::to_string(*o.frameBench) + " did not load: " + error);
+  const double loadMs = msBetween(loadStart, Clock::now());
+  ScriptRunner runner(app, dt, o.maxSeconds ? *o.maxSeconds : 1800);
+  if (o.script) {
+    RunResult r = runner.run(script);
+    if (r.exitCode != 0) return failFace(r.exitCode, r.message);
+  }
+  const double until = app.time.time + 1.0;
+  while (app.time.time + 1e-9 < until)
+    app.scenes().frame(dt);
+
+  std::vector<double> times, cpu;
+  double firstFrameMs = 0;
+  for (int i = 0; i < o.frames; ++i) {
+    if (i > 0) app.scenes().frame(dt);
+    const auto t0 = Clock::now();
+    const double c0 = cpuMs();
+    if (!renderFrame(app, o.width, o.height, error)) return failFace(2, error);
+    times.push_back(msBetween(t0, Clock::now()));
+    cpu.push_back(cpuMs() - c0);
+    if (i == 0) firstFrameMs = msSinceProcessStart();
+  }
+  const auto& stats = app.state<engine::RenderStats>();
+  std::printf(
+      "median_ms=%.2f triangles=%lld draws=%d lights_per_draw=%.1f load_ms=%.2f "
+      "first_frame_ms=%.1f peak_rss_mb=%.1f cpu_ms=%.1f\n",
+      median(times), static_cast<long long>(stats.triangles), stats.drawCalls, stats.lightsPerDraw,
+      loadMs, firstFrameMs, peakRssMb(), median(cpu));
+  return 0;
+}
+
+}  // namespace evacvr

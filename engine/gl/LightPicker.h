@@ -1,0 +1,43 @@
+#pragma once
+// Which lights shade a draw: a fragment pays for every light it loops over, even one whose range
+// ends metres away, so each draw gets only the lights that reach its bounds, nearest first.
+
+#include <cstddef>
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace engine::gl {
+
+// A light as the mesh shader takes it: position and range; colour times intensity and type
+// (0 directional, 1 point, 2 spot); direction and cosine of the half cone.
+struct LightRecord {
+  glm::vec4 pos{0}, color{0}, dir{0};
+};
+
+struct Bounds {
+  glm::vec3 centre{0};
+  float radius = 0;
+};
+
+// The sphere around `count` instances of a mesh whose vertices lie within `meshRadius` of its
+// origin.
+Bounds boundsOf(const glm::mat4* models, std::size_t count, float meshRadius);
+
+// Indices into `lights` of those that reach `b`, at most `limit`: directional lights first, then
+// the others by how far into their range the bounds reach. `out` is replaced. Returns how many
+// reach the bounds (more than `limit` when some were left out).
+std::size_t pickLights(const std::vector<LightRecord>& lights, const Bounds& b, int limit,
+                       std::vector<int>& out);
+
+}  // namespace engine::gl
+
+namespace engine::gl {
+
+// An instance of a box-like mesh (local bounds lo..hi) cut into tiles at most `maxSide` long in
+// the world, whose union is the instance: a long wall or floor then picks the lights near each
+// part instead of every light of the building. Appends to `out` (the instance itself when it is
+// small enough). Only for meshes whose texture coordinates do not matter.
+void splitIntoTiles(const glm::mat4& model, glm::vec3 lo, glm::vec3 hi, float maxSide,
+                    std::vector<glm::mat4>& out);
+
+}  // namespace engine::gl
