@@ -20,8 +20,7 @@ bool prepareFace(engine::App& app, const Options& o, std::string& error, FaceNee
     app.settings.set(name, value);
   if (!applyHttpTimeout(app, error) || !loadVisionProfiles(app, paths.visionDir, error))
     return false;
-  if (needs.outbox)
-    installOutbox(app, std::make_unique<FolderOutboxStorage>(defaultOutboxFolder()));
+  if (needs.outbox) installOutbox(app, defaultOutboxStorage());
   return true;
 }
 

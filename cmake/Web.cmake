@@ -27,12 +27,17 @@ list(FILTER _engine EXCLUDE REGEX "/engine/net/(HttpClient|CurlLibrary)\\.cpp$")
 list(FILTER _engine EXCLUDE REGEX "/engine/gl/GlContext\\.cpp$")
 file(GLOB_RECURSE _scripts CONFIGURE_DEPENDS
   Scripts/*.cpp HandController/*.cpp "MY MIRROR/*.cpp" Models/*.cpp)
+# The outbox keeps to the browser's storage (app/web/BrowserOutboxStorage.cpp).
+list(FILTER _scripts EXCLUDE REGEX "/Scripts/DefaultOutboxStorage\\.cpp$")
 file(GLOB _app CONFIGURE_DEPENDS app/*.cpp)
 list(FILTER _app EXCLUDE REGEX "/app/(main|FaceLauncher)\\.cpp$")
 file(GLOB _web CONFIGURE_DEPENDS app/web/*.cpp)
 
-add_executable(evacvr-web ${_engine} ${_scripts} ${_app} app/window/FaceView.cpp
-  app/window/ViewerChooser.cpp ${_web})
+# The window's parts that draw nothing of SDL2's own.
+set(_window FaceView DesktopVrRuntime HeadLook ViewerChooser)
+list(TRANSFORM _window PREPEND app/window/)
+list(TRANSFORM _window APPEND .cpp)
+add_executable(evacvr-web ${_engine} ${_scripts} ${_app} ${_window} ${_web})
 target_include_directories(evacvr-web PRIVATE ${CMAKE_SOURCE_DIR})
 target_include_directories(evacvr-web SYSTEM PRIVATE "${_host}" "${_host}/stb")
 target_compile_definitions(evacvr-web PRIVATE GLM_ENABLE_EXPERIMENTAL

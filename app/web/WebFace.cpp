@@ -7,14 +7,14 @@
 #include <cmath>
 #include <memory>
 
-#include "app/DesktopVrRuntime.h"
 #include "app/FaceSetup.h"
-#include "app/HeadLook.h"
 #include "app/HeadTracker.h"
 #include "app/web/HeadSensor.h"
 #include "app/web/WebDevice.h"
 #include "app/web/WebSound.h"
+#include "app/window/DesktopVrRuntime.h"
 #include "app/window/FaceView.h"
+#include "app/window/HeadLook.h"
 #include "app/window/ViewerChooser.h"
 #include "engine/audio/SceneMixer.h"
 #include "engine/core/Scene.h"
@@ -84,7 +84,6 @@ class WebFace {
     return r && r->isRunning();
   }
   DesktopVrRuntime* viewer() { return dynamic_cast<DesktopVrRuntime*>(engine::vrRuntime(*app_)); }
-  std::optional<std::pair<glm::vec3, glm::vec3>> screenRay();
 
   static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self);
   static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self);
@@ -104,6 +103,7 @@ class WebFace {
   int width_ = 0, height_ = 0;
   double lastMs_ = 0;
   float frameDt_ = 0;
+  engine::Connection drawHook_, loadedHook_;
 };
 
 bool WebFace::open(std::string& error) {
@@ -155,10 +155,11 @@ void WebFace::installServices() {
   engine::setVrRuntime(app, std::move(runtime));
   engine::setDevice(app, std::make_unique<WebDevice>(app));
   engine::installVr(app);
-  app.emplace<engine::ScreenRaySource>(
-      engine::ScreenRaySource{[this](engine::App&) { return screenRay(); }});
-  app.hooks.render.push_back([this](engine::Scene&) { draw(); });
-  app.hooks.sceneLoaded.push_back([this](engine::Scene&) { onSceneLoaded(); });
+  app.state<engine::ScreenRaySource>().screenRay = [this](engine::App& a) {
+    return pointerRay(a, width_, height_);
+  };
+  drawHook_ = app.hooks.connect(engine::FrameSlot::Output, [this](engine::Scene&) { draw(); });
+  loadedHook_ = app.scenes().loaded.connect([this](engine::Scene&) { onSceneLoaded(); });
 }
 
 void WebFace::onSceneLoaded() {
@@ -184,18 +185,6 @@ void WebFace::refreshSize() {
   auto& screen = app_->state<engine::Screen>();
   screen.width = w;
   screen.height = h;
-}
-
-std::optional<std::pair<glm::vec3, glm::vec3>> WebFace::screenRay() {
-  if (vrView()) return std::nullopt;
-  engine::Scene* scene = app_->scenes().current();
-  engine::Camera* cam = scene ? engine::Camera::main(*scene) : nullptr;
-  if (!cam || width_ <= 0 || height_ <= 0) return std::nullopt;
-  const glm::vec2 p = app_->state<engine::UiPointer>().position;
-  const float t = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
-  const float aspect = static_cast<float>(width_) / height_;
-  const glm::vec3 local{(2 * p.x / width_ - 1) * t * aspect, (1 - 2 * p.y / height_) * t, 1};
-  return std::make_pair(cam->node().position(), glm::normalize(cam->node().rotation() * local));
 }
 
 // A touch is the viewer's trigger in stereo (its gear and close buttons aside), a pointer press

@@ -5,15 +5,17 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <map>
 
 #include "engine/net/HttpClient.h"
+#include "engine/net/HttpReply.h"
 
 // clang-format off
 EM_JS(int, evacvr_fetch_start, (const char* method, const char* url, const char* body, int bodyLength,
-                                const char* contentType, double timeoutSeconds), {
+                                const char* contentType, const char* headers, double timeoutSeconds), {
   const net = Module.evacvrNet || (Module.evacvrNet = {next: 1, calls: new Map()});
   const id = net.next++;
   const call = {done: false, status: 0, statusText: "", body: new Uint8Array(0), error: ""};
@@ -22,6 +24,10 @@ EM_JS(int, evacvr_fetch_start, (const char* method, const char* url, const char*
   if (options.method === "POST") {
     options.redirect = "manual";
     options.headers = {"Content-Type": UTF8ToString(contentType)};
+    for (const line of UTF8ToString(headers).split("\n")) {
+      const colon = line.indexOf(":");
+      if (colon > 0) options.headers[line.slice(0, colon)] = line.slice(colon + 1).trim();
+    }
     options.body = HEAPU8.slice(body, body + bodyLength);
   }
   let timer = 0;
@@ -90,20 +96,13 @@ std::string takeMessage(int id) {
 struct HttpClient::Impl {
   std::deque<std::shared_ptr<HttpRequest>> pending;
   std::map<int, std::shared_ptr<HttpRequest>> active;
+  double defaultTimeout = HttpClient::kDefaultTimeoutSeconds;
 };
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() {
-  for (auto& request : impl_->pending) {
-    request->error_ = kCancelled;
-    request->done_ = true;
-  }
-  for (auto& [id, request] : impl_->active) {
-    evacvr_fetch_forget(id);
-    request->error_ = kCancelled;
-    request->done_ = true;
-  }
+  cancelAll(kCancelled);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::enqueue(std::shared_ptr<HttpRequest> request) {
@@ -111,18 +110,28 @@ std::shared_ptr<HttpRequest> HttpClient::enqueue(std::shared_ptr<HttpRequest> re
   return request;
 }
 
-std::shared_ptr<HttpRequest> HttpClient::post(std::string url, const FormBody& form) {
-  return postForm(std::move(url), form.encode());
+void HttpClient::cancelAll(const std::string& error) {
+  for (auto& request : impl_->pending) {
+    request->error_ = error;
+    request->done_ = true;
+  }
+  impl_->pending.clear();
+  for (auto& [id, request] : impl_->active) {
+    evacvr_fetch_forget(id);
+    request->error_ = error;
+    request->done_ = true;
+  }
+  impl_->active.clear();
 }
 
-std::shared_ptr<HttpRequest> HttpClient::postForm(std::string url, std::string encodedBody) {
-  return enqueue(std::make_shared<HttpRequest>(
-      HttpMethod::Post, std::move(url), std::move(encodedBody), std::string(kFormContentType)));
+bool HttpClient::setDefaultTimeout(double seconds) {
+  if (!std::isfinite(seconds) || seconds <= 0) return false;
+  impl_->defaultTimeout = seconds;
+  return true;
 }
 
-std::shared_ptr<HttpRequest> HttpClient::get(std::string url) {
-  return enqueue(
-      std::make_shared<HttpRequest>(HttpMethod::Get, std::move(url), std::string(), std::string()));
+double HttpClient::defaultTimeout() const {
+  return impl_->defaultTimeout;
 }
 
 void HttpClient::poll() {
@@ -131,9 +140,13 @@ void HttpClient::poll() {
     impl_->pending.pop_front();
     r->started_ = true;
     const char* method = r->method_ == HttpMethod::Post ? "POST" : "GET";
+    std::string headers;
+    for (const std::string& h : r->headers_)
+      headers += h + "\n";
+    const double timeout = r->timeout_ > 0 ? r->timeout_ : impl_->defaultTimeout;
     const int id = evacvr_fetch_start(method, r->url_.c_str(), r->requestBody_.data(),
                                       static_cast<int>(r->requestBody_.size()),
-                                      r->contentType_.c_str(), r->timeout_);
+                                      r->contentType_.c_str(), headers.c_str(), timeout);
     impl_->active.emplace(id, std::move(r));
   }
   for (auto it = impl_->active.begin(); it != impl_->active.end();) {
@@ -144,11 +157,18 @@ void HttpClient::poll() {
     }
     HttpRequest& r = *it->second;
     r.status_ = evacvr_fetch_status(id);
-    r.body_.resize(static_cast<std::size_t>(evacvr_fetch_body_length(id)));
-    if (!r.body_.empty()) evacvr_fetch_copy_body(id, r.body_.data());
+    const auto length = static_cast<std::size_t>(evacvr_fetch_body_length(id));
+    const bool tooLarge = length > HttpReply::kMaxBodyBytes;
+    if (!tooLarge) {
+      r.body_.resize(length);
+      if (!r.body_.empty()) evacvr_fetch_copy_body(id, r.body_.data());
+    }
     const std::string message = takeMessage(id);
-    r.succeeded_ = r.status_ >= 200 && r.status_ < 300;
-    if (r.succeeded_)
+    r.succeeded_ = !tooLarge && r.status_ >= 200 && r.status_ < 300;
+    if (tooLarge) {
+      r.status_ = 0;
+      r.error_ = "the reply is larger than " + std::to_string(HttpReply::kMaxBodyBytes) + " bytes";
+    } else if (r.succeeded_)
       r.error_.clear();
     else if (r.status_ == 0)
       r.error_ = message.empty() ? "the request failed" : message;
