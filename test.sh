@@ -20,4 +20,5 @@ evacvr_compile build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" || evacvr_die "tests failed under the sanitizers (build-asan/)"
 
+tools/test-web.sh
 echo "evacvr: all tests passed (build/ and build-asan/)"

@@ -48,6 +48,7 @@ set(_data
   "${CMAKE_SOURCE_DIR}/scenes@/evacvr/scenes"
   "${CMAKE_SOURCE_DIR}/content/labels.json@/evacvr/content/labels.json"
   "${CMAKE_SOURCE_DIR}/content/pictures@/evacvr/content/pictures"
+  "${CMAKE_SOURCE_DIR}/content/vision@/evacvr/content/vision"
   "${CMAKE_SOURCE_DIR}/tests/scripts@/evacvr/tests/scripts"
   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
 if(EVACVR_WEB_CLIPS_DIR)
@@ -63,7 +64,7 @@ target_link_options(evacvr-web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
   # The page waits for answers and the next browser task inside a running script.
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144
-  -sINVOKE_RUN=0 -sENVIRONMENT=web
+  -sINVOKE_RUN=0 -sENVIRONMENT=web -lidbfs.js
   "SHELL:-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall,FS"
   ${_preload})

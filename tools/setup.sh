@@ -8,10 +8,6 @@ EVACVR_PACKAGES=(
   libsqlite3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   espeak-ng sox
 )
-# The page for phones (tools/web-build.sh) and its browser tests.
-# node and npm come from Debian only where the machine has none of its own.
-EVACVR_WEB_PACKAGES=(emscripten chromium gzip)
-command -v npm >/dev/null || EVACVR_WEB_PACKAGES+=(nodejs npm)
 
 evacvr_die() {
   echo "evacvr setup: $*" >&2
@@ -57,4 +53,12 @@ evacvr_compile() {
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
   cmake --build "$dir" "${targets[@]}" || evacvr_die "building $dir failed (errors above)"
+}
+
+# The page for phones (tools/web-build.sh) and its browser tests (tools/test-web.sh): the
+# packages above and these. node and npm come from Debian only where the machine has none.
+evacvr_web_packages() {
+  EVACVR_PACKAGES+=(emscripten chromium gzip)
+  command -v npm >/dev/null || EVACVR_PACKAGES+=(nodejs npm)
+  evacvr_ensure_packages
 }

@@ -7,8 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/setup.sh
-EVACVR_PACKAGES+=("${EVACVR_WEB_PACKAGES[@]}")
-evacvr_ensure_packages
+evacvr_web_packages
 
 out=build-web
 [ -f build/CMakeCache.txt ] || evacvr_configure build

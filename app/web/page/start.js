@@ -153,6 +153,7 @@
       await run(await sitePromise);
     } catch (e) {
       console.error(e);
+      if (params.get("script")) window.evacvrResult = {exitCode: -1, error: String(e)};
       show("The study stopped: " + e.message);
     }
   };
