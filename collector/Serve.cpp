@@ -14,7 +14,10 @@
 #include "collector/CommandLine.h"
 #include "collector/FormCheck.h"
 #include "collector/FormId.h"
+#include "collector/LocalAddresses.h"
 #include "collector/ResponseStore.h"
+#include "collector/SelfSignedCertificate.h"
+#include "collector/TerminalQr.h"
 #include "collector/WebBundle.h"
 #include "engine/core/PrintableText.h"
 
@@ -176,18 +179,68 @@ class Collector {
 };
 
 const char* kServeUsage =
-    "usage: evacvr-collect serve [--listen ADDR:PORT] [--form-id ID] [--db FILE] [--web DIR]";
+    "usage: evacvr-collect serve [--listen ADDR:PORT] [--form-id ID] [--db FILE] [--web DIR]\n"
+    "                            [--cert FILE --key FILE]";
 
 int usageError(const std::string& error) {
   std::cerr << "evacvr-collect serve: " << error << "\n" << kServeUsage << std::endl;
   return 2;
 }
 
+// The page on the local network is served over HTTPS: phones give motion sensors to secure pages
+// only. The certificate given, or one made once in the data folder.
+std::unique_ptr<httplib::Server> tlsServer(const Options& options,
+                                           const std::filesystem::path& folder,
+                                           const std::vector<std::string>& addresses) {
+  CertificateFiles files = certificateFilesIn(folder);
+  const std::string* cert = options.get("--cert");
+  const std::string* key = options.get("--key");
+  std::string error;
+  if (cert || key) {
+    if (!cert || !key) {
+      usageError("--cert and --key go together");
+      return nullptr;
+    }
+    files = {*cert, *key};
+  } else {
+    bool made = false;
+    if (!ensureCertificate(files, addresses, made, error)) {
+      std::cerr << "evacvr-collect serve: " << error << std::endl;
+      return nullptr;
+    }
+    if (made)
+      std::cout << "evacvr-collect: made a self-signed certificate in " << folder.string() << "\n";
+  }
+  auto server = std::make_unique<httplib::SSLServer>(files.certificate.c_str(), files.key.c_str());
+  if (!server->is_valid()) {
+    std::cerr << "evacvr-collect serve: cannot use the certificate " << files.certificate.string()
+              << " with the key " << files.key.string() << std::endl;
+    return nullptr;
+  }
+  return server;
+}
+
+std::string hostInUrl(const std::string& host) {
+  return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+}
+
+// Every address of the page, and a QR code of the first for phones on the network.
+void printPageAddresses(const std::string& scheme, const std::string& host, int port) {
+  const std::vector<std::string> addresses = addressesOf(host);
+  for (const std::string& a : addresses)
+    std::cout << "evacvr-collect: page " << scheme << "://" << hostInUrl(a) << ":" << port << "/\n";
+  if (addresses.empty() || isLoopback(addresses.front())) return;
+  const std::string url =
+      scheme + "://" + hostInUrl(addresses.front()) + ":" + std::to_string(port) + "/";
+  if (auto qr = terminalQr(url)) std::cout << *qr;
+}
+
 }  // namespace
 
 int runServe(const std::vector<std::string>& args) {
   std::string error;
-  const auto options = parseOptions(args, {"--listen", "--form-id", "--db", "--web"}, {}, error);
+  const auto options =
+      parseOptions(args, {"--listen", "--form-id", "--db", "--web", "--cert", "--key"}, {}, error);
   if (!options) return usageError(error);
   const std::string* listenText = options->get("--listen");
   const auto listen = parseListen(listenText ? *listenText : kDefaultListen);
@@ -238,7 +291,15 @@ int runServe(const std::vector<std::string>& args) {
       return usageError("--web wants the page's folder (tools/web-build.sh makes build-web)");
     web.emplace(*dir, "/forms/d/e/" + formId + "/formResponse");
   }
-  httplib::Server server;
+  const bool tls = web && !isLoopback(listen->host);
+  std::unique_ptr<httplib::Server> served;
+  if (tls) {
+    served = tlsServer(*options, db.parent_path() / "tls", addressesOf(listen->host));
+    if (!served) return 1;
+  } else {
+    served = std::make_unique<httplib::Server>();
+  }
+  httplib::Server& server = *served;
   Collector collector(*store, "/forms/d/e/" + formId + "/formResponse", std::move(web));
   collector.install(server);
   int port = listen->port;
@@ -253,20 +314,21 @@ int runServe(const std::vector<std::string>& args) {
               << std::endl;
     return 1;
   }
-  const std::string hostInUrl =
-      listen->host.find(':') != std::string::npos ? "[" + listen->host + "]" : listen->host;
+  const std::string host = hostInUrl(listen->host);
+  const std::string scheme = tls ? "https" : "http";
   std::cout << "evacvr-collect: database " << db.string() << "\n"
-            << "evacvr-collect: listening on " << hostInUrl << ":" << port << "\n";
+            << "evacvr-collect: listening on " << host << ":" << port << "\n";
   if (generated) {
     std::cout << "evacvr-collect: form id " << formId << " (generated)\n"
-              << "evacvr-collect: form URL http://" << hostInUrl << ":" << port << "/forms/d/e/"
-              << formId << "/formResponse\n";
+              << "evacvr-collect: form URL " << scheme << "://" << host << ":" << port
+              << "/forms/d/e/" << formId << "/formResponse\n";
   } else {
-    std::cout << "evacvr-collect: form URL http://" << hostInUrl << ":" << port
+    std::cout << "evacvr-collect: form URL " << scheme << "://" << host << ":" << port
               << "/forms/d/e/<form id>/formResponse\n";
   }
+  if (web) printPageAddresses(scheme, listen->host, port);
   std::cout << std::flush;
-  if (!isLoopback(listen->host))
+  if (!isLoopback(listen->host) && !tls)
     std::cerr << "evacvr-collect serve: warning: listening beyond this machine over plain HTTP; "
                  "responses cross the network unencrypted"
               << std::endl;

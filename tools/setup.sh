@@ -8,6 +8,7 @@ EVACVR_PACKAGES=(
   libsqlite3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   espeak-ng sox
 )
+EVACVR_PACKAGES+=(libqrencode-dev)  # the collector's QR code of the page's address
 
 evacvr_die() {
   echo "evacvr setup: $*" >&2
