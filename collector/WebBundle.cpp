@@ -97,6 +97,18 @@ bool WebBundle::serve(const httplib::Request& req, httplib::Response& res) const
       acceptsGzip(req) && std::filesystem::is_regular_file(packed, ec) &&
       std::filesystem::last_write_time(packed, ec) >= std::filesystem::last_write_time(*file, ec);
   if (usePacked) send = packed;
+  // A validator lets the browser (and the page's service worker) keep what it has unchanged.
+  const auto size = std::filesystem::file_size(send, ec);
+  const auto stamp = std::filesystem::last_write_time(send, ec).time_since_epoch().count();
+  const std::string tag =
+      "\"" + std::to_string(size) + "-" + std::to_string(stamp) + (usePacked ? "-gz" : "") + "\"";
+  res.set_header("Cache-Control", "no-cache");
+  res.set_header("Vary", "Accept-Encoding");
+  res.set_header("ETag", tag);
+  if (req.get_header_value("If-None-Match") == tag) {
+    res.status = 304;
+    return true;
+  }
   auto body = readFile(send);
   if (!body) {
     res.status = 500;
@@ -104,8 +116,6 @@ bool WebBundle::serve(const httplib::Request& req, httplib::Response& res) const
     return true;
   }
   res.status = 200;
-  res.set_header("Cache-Control", "no-cache");
-  res.set_header("Vary", "Accept-Encoding");
   if (usePacked) res.set_header("Content-Encoding", "gzip");
   res.set_content(std::move(*body), contentTypeOf(*file));
   return true;

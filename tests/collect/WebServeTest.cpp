@@ -92,6 +92,14 @@ TEST(WebServe, ThePageAndTheFormShareThePort) {
   EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
   EXPECT_EQ(packed->get_header_value("Content-Type"), "application/wasm");
   EXPECT_EQ(packed->body, "packed bytes");
+  // Unchanged since: nothing sent again.
+  const std::string tag = packed->get_header_value("ETag");
+  ASSERT_FALSE(tag.empty());
+  EXPECT_NE(tag, plain->get_header_value("ETag"));
+  auto kept = client.Get("/evacvr.wasm", {{"Accept-Encoding", "gzip"}, {"If-None-Match", tag}});
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->status, 304);
+  EXPECT_TRUE(kept->body.empty());
 
   for (const char* refused : {"/.secret", "/link", "/../passwd"}) {
     auto res = client.Get(refused);
