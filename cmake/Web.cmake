@@ -62,7 +62,9 @@ endforeach()
 target_link_options(evacvr-web PRIVATE
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
-  # The page waits for answers and the next browser task inside a running script.
+  # The page waits for answers and the next browser task inside a running script. (Leaving
+  # indirect calls out of the instrumentation halves a frame's logic cost but breaks the script
+  # runner, whose steps reach the wait through a variant's visit.)
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144
   -sINVOKE_RUN=0 -sENVIRONMENT=web -lidbfs.js
   "SHELL:-sEXPORTED_FUNCTIONS=_main,_malloc,_free"

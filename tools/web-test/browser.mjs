@@ -6,6 +6,7 @@
 //                                           screenshot of the stereo view
 //   node browser.mjs timing URL OUT.json    navigation to the first stereo frame, cold then warm,
 //                                           and the bytes of the first load
+//   node browser.mjs bench URL OUT.json     the page's measure of one evacuation frame's logic
 import fs from "node:fs";
 import puppeteer from "puppeteer-core";
 
@@ -112,9 +113,24 @@ async function timing() {
   }
 }
 
-const modes = {visit, look, timing};
+// The page's measure of one evacuation frame's logic (microseconds).
+async function bench() {
+  const browser = await launch();
+  try {
+    const {page} = await openPage(browser);
+    await page.goto(url);
+    await page.waitForFunction(() => window.evacvrBench !== undefined,
+                               {timeout: 4 * kMinutes, polling: 250});
+    const frameUs = await page.evaluate(() => window.evacvrBench);
+    fs.writeFileSync(out, JSON.stringify({frameUs}, null, 1));
+  } finally {
+    await browser.close();
+  }
+}
+
+const modes = {visit, look, timing, bench};
 if (!modes[mode]) {
-  console.error("usage: node browser.mjs visit|look|timing URL OUT.json [SHOT.png]");
+  console.error("usage: node browser.mjs visit|look|timing|bench URL OUT.json [SHOT.png]");
   process.exit(2);
 }
 modes[mode]().catch((e) => {

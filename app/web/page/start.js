@@ -1,7 +1,8 @@
 // The start page: checks WebGL2, waits for the participant's tap (the one gesture that may go
 // fullscreen, lock landscape, keep the screen awake, start sound and ask for the motion sensor),
 // then loads the program. Address parameters: script=NAME plays tests/scripts/NAME.json as the
-// headless runner would (no tap needed); scene=N starts at scene N; seed=N.
+// headless runner would (no tap needed); scene=N starts at scene N; seed=N; bench=FRAMES measures
+// one evacuation frame's logic; nosw keeps the service worker out (tests).
 "use strict";
 (function () {
   const params = new URLSearchParams(location.search);
@@ -90,6 +91,12 @@
   async function run(site) {
     const Module = window.Module;
     await Module.ready;
+    if (params.get("bench")) {
+      // The logic of one evacuation frame, for comparing with the native frame bench.
+      window.evacvrBench = Module.ccall("evacvr_bench_frame_us", "number", ["number", "number"],
+                                        [Number(params.get("bench")) || 600, 5]);
+      return;
+    }
     await persistentStorage(Module);
     setInterval(() => Module.FS.syncfs(false, () => {}), 5000);
     startPanel.hidden = true;
@@ -157,7 +164,7 @@
       show("The study stopped: " + e.message);
     }
   };
-  if (params.get("script")) {
+  if (params.get("script") || params.get("bench")) {
     begin();
   } else {
     startPanel.addEventListener("click", async () => { await gesture(); begin(); }, {once: true});
