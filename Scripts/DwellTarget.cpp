@@ -24,14 +24,14 @@ void DwellTarget::exitGaze() {
 bool DwellTarget::dwellTick() {
   if (!gazing || isMoving) return false;
   timer += app().time.deltaTime;
-  if (gazeTime > timer) return false;
+  if (timer + engine::kTimeTolerance < gazeTime) return false;
   timer = 0;
   return true;
 }
 
 std::optional<float> DwellTarget::dwellProgress() const {
   if (!gazing || isMoving) return std::nullopt;
-  return gazeTime > 0 ? std::clamp(timer / gazeTime, 0.0f, 1.0f) : 1.0f;
+  return gazeTime > 0 ? std::clamp(static_cast<float>(timer / gazeTime), 0.0f, 1.0f) : 1.0f;
 }
 
 void DwellTarget::findRenderer() {
@@ -81,11 +81,10 @@ engine::TimedSequence DwellTarget::glide(engine::Node* rig, float moveDuration, 
   const glm::vec3 start = rig->position();
   glm::vec3 end = node().position();
   if (height == Height::KeepRig) end.y = start.y;
-  float elapsed = 0;
-  while (elapsed < moveDuration) {
-    const float t = std::clamp(elapsed / moveDuration, 0.0f, 1.0f);
-    rig->setPosition(start + (end - start) * t);
-    elapsed += app().time.deltaTime;
+  engine::Elapsed elapsed;
+  while (!elapsed.reached(moveDuration)) {
+    rig->setPosition(start + (end - start) * elapsed.fraction(moveDuration));
+    elapsed.add(app().time.deltaTime);
     co_await engine::NextFrame{};
   }
   rig->setPosition(end);

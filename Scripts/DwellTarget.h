@@ -29,7 +29,7 @@ class DwellTarget : public engine::Component, public engine::GazeTarget {
 
   // Runtime state, never set by the scene. Public because the gaze ray resets a target it leaves
   // by writing gazing and timer directly.
-  float timer = 0;
+  double timer = 0;
   bool gazing = false;
   bool isMoving = false;
   engine::MeshRenderer* _myRenderer = nullptr;

@@ -191,10 +191,10 @@ void Follow_Points::rampLights(const Lights& lights, const char* name) {
 TimedSequence Follow_Points::ChangeLightIntensity(engine::Light* light, float start, float end,
                                                   float duration) {
   if (!light) co_return;
-  float t = 0;
-  while (t < duration) {
-    light->intensity = start + std::clamp(t / duration, 0.0f, 1.0f) * (end - start);
-    t += app().time.deltaTime;
+  engine::Elapsed t;
+  while (!t.reached(duration)) {
+    light->intensity = start + t.fraction(duration) * (end - start);
+    t.add(app().time.deltaTime);
     co_await engine::NextFrame{};
   }
   light->intensity = end;
@@ -208,11 +208,11 @@ TimedSequence Follow_Points::FadeInCode() {
     color.a = alpha;
     if (image) image->color = color;
   };
-  float elapsed = 0;
+  engine::Elapsed elapsed;
   apply(0.0f);
-  while (elapsed < fadeDuration) {
-    elapsed += app().time.deltaTime;
-    apply(std::clamp(elapsed / fadeDuration, 0.0f, 1.0f));
+  while (!elapsed.reached(fadeDuration)) {
+    elapsed.add(app().time.deltaTime);
+    apply(elapsed.fraction(fadeDuration));
     co_await engine::NextFrame{};
   }
   apply(1.0f);

@@ -1,6 +1,7 @@
 #include "Scripts/GameManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/glm.hpp>
 #include <string>
 
@@ -100,7 +101,13 @@ void GameManager::start() {
 }
 
 void GameManager::switchDisorder() {
-  const Text& scenario = record(*this).Scenario_Selected;
+  Text& scenario = record(*this).Scenario_Selected;
+  // The tutorial leads here with no condition chosen, and the rule below then shows diabetic
+  // retinopathy: record that, so the reflection walk and the posted record match what was seen.
+  if (!scenario) {
+    scenario = "Diabetic Retinopathy";
+    app().log.info("No scenario chosen; showing and recording Diabetic Retinopathy");
+  }
   if (scenario == "Macular Degeneration") {
     setActive(Scenario_Diabetic, false);
     setActive(Scenario_BlurDiabetic, false);
@@ -121,7 +128,7 @@ void GameManager::update() {
 }
 
 void GameManager::tickClocks() {
-  total_time = static_cast<int>(app().time.time);
+  total_time = static_cast<int>(std::floor(app().time.time + engine::kTimeTolerance));
   if (start_evac_timer_bool) start_evac_timer = total_time - static_cast<int>(current_time);
   if (start_evac_timer > 5) {
     start_evac_timer_bool = false;
@@ -297,14 +304,14 @@ TimedSequence GameManager::TeleportAfterDelay() {
 }
 
 TimedSequence GameManager::fade(float from, float to, const char* doneMessage) {
-  float elapsed = 0.0f;
+  engine::Elapsed elapsed;
   const glm::vec3 rgb = blackImage ? glm::vec3(blackImage->color) : glm::vec3(0.0f);
   auto apply = [this, rgb](float alpha) {
     if (blackImage) blackImage->color = glm::vec4(rgb, alpha);
   };
-  while (elapsed < fadeDuration) {
-    elapsed += app().time.deltaTime;
-    apply(from + (to - from) * std::clamp(elapsed / fadeDuration, 0.0f, 1.0f));
+  while (!elapsed.reached(fadeDuration)) {
+    elapsed.add(app().time.deltaTime);
+    apply(from + (to - from) * elapsed.fraction(fadeDuration));
     co_await engine::NextFrame{};
   }
   apply(to);

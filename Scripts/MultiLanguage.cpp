@@ -9,7 +9,8 @@ namespace evacvr {
 void MultilanguageText::onCreate() {
   if (!label) return;
   std::string* wordings[] = {&englishText, &greekText, &spanishText, &germanText, &portugueseText};
-  for (int i = 0; i < 5; ++i) *wordings[i] = label->texts[i];
+  for (int i = 0; i < 5; ++i)
+    *wordings[i] = label->texts[i];
 }
 
 void MultilanguageText::onEnable() {
@@ -23,7 +24,7 @@ void MultilanguageText::UpdateLanguage() {
   const std::string* wordings[] = {&englishText, &greekText, &spanishText, &germanText,
                                    &portugueseText};
   const int i = languageIndex(language);
-  if (i >= 0 && text) text->text = *wordings[i];
+  if (i >= 0 && text) text->text = i == 0 && !showEnglish ? std::string() : *wordings[i];
 }
 
 void MultilanguageText::describe(engine::TypeBuilder<MultilanguageText>& b) {
@@ -33,6 +34,7 @@ void MultilanguageText::describe(engine::TypeBuilder<MultilanguageText>& b) {
       .field("spanishText", &MultilanguageText::spanishText)
       .field("germanText", &MultilanguageText::germanText)
       .field("portugueseText", &MultilanguageText::portugueseText)
+      .field("showEnglish", &MultilanguageText::showEnglish)
       .operation("UpdateLanguage", &MultilanguageText::UpdateLanguage);
 }
 

@@ -31,6 +31,9 @@ class MultilanguageText : public engine::Component {
   std::string spanishText;
   std::string germanText;
   std::string portugueseText;
+  // False for a wording shown beside an English text it would only repeat (a toggle's stored
+  // value): it then shows nothing in English.
+  bool showEnglish = true;
 
   void onCreate() override;
   void onEnable() override;

@@ -16,6 +16,7 @@
 #include "Scripts/Data/ViewkitStartup.h"
 #include "Scripts/FadeIn.h"
 #include "Scripts/DeliveryNotice.h"
+#include "Scripts/LanguagePicture.h"
 #include "Scripts/FinishButton.h"
 #include "Scripts/Follow_Points.h"
 #include "Scripts/GameManager.h"
@@ -69,6 +70,7 @@ void registerScriptTypes(engine::Registry& r) {
   r.add<Buttons>("Buttons");
   r.add<FinishButton>("FinishButton");
   r.add<DeliveryNotice>("DeliveryNotice");
+  r.add<LanguagePicture>("LanguagePicture");
   r.add<Tutorial>("Tutorial");
   r.add<TutorialPoints>("TutorialPoints");
   r.add<Follow_Points>("Follow_Points");

@@ -13,7 +13,7 @@ void installHeadTracker(engine::App& app) {
   auto& tracker = app.emplace<HeadTracker>();
   app.hooks.install(engine::FrameSlot::HeadPose, [&tracker](engine::Scene& s) {
     if (!tracker.orientation) return;
-    if (engine::Node* head = mainCamera(s)) head->setRotation(*tracker.orientation);
+    if (engine::Node* head = mainCamera(s)) head->setLocalRotation(*tracker.orientation);
   });
 }
 

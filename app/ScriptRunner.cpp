@@ -139,25 +139,27 @@ void ScriptRunner::perform(const UntilStep& s) {
 }
 
 void ScriptRunner::perform(const LookStep& s) {
-  auto& tracker = app_.get<HeadTracker>();
+  engine::Node* head = mainCamera(*app_.scenes().current());
+  glm::quat world{1, 0, 0, 0};
   switch (s.kind) {
     case LookStep::Kind::Angles:
-      tracker.orientation = engine::math::fromYawPitch(s.yaw, s.pitch);
+      world = engine::math::fromYawPitch(s.yaw, s.pitch);
       break;
     case LookStep::Kind::Sky:
-      tracker.orientation = engine::math::lookRotation({0, 1, 0}, {0, 0, -1});
+      world = engine::math::lookRotation({0, 1, 0}, {0, 0, -1});
       break;
     case LookStep::Kind::Node: {
       engine::Node& target = resolve(s.path, "look target");
-      engine::Node* head = mainCamera(*app_.scenes().current());
       if (!head) throw Stop{{1, stepName_ + ": the scene has no active node tagged MainCamera"}};
-      tracker.orientation = engine::math::lookRotation(target.position() - head->position());
+      world = engine::math::lookRotation(target.position() - head->position());
       break;
     }
   }
+  // The step's angles are the world's; the tracker holds them within the rig, which may turn on.
+  const engine::Node* rig = head ? head->parent() : nullptr;
+  app_.get<HeadTracker>().orientation = rig ? glm::inverse(rig->rotation()) * world : world;
   // Turn the head now as well, so a following step sees the new view without a frame between.
-  if (engine::Node* head = mainCamera(*app_.scenes().current()))
-    head->setRotation(*tracker.orientation);
+  if (head) head->setRotation(world);
 }
 
 void ScriptRunner::perform(const CallStep& s) {

@@ -11,6 +11,7 @@
 #include "collector/ResponseStore.h"
 #include "collector/RoutePlot.h"
 #include "collector/ScenePlan.h"
+#include "engine/core/PrintableText.h"
 
 namespace collect {
 
@@ -106,7 +107,8 @@ int runPlot(const std::vector<std::string>& args) {
     return fail("plot", "--response wants a response number (1, 2, ...)", 2);
 
   ScenePlan plan;
-  if (!loadScenePlan(*scene, plan, error)) return fail("plot", error);
+  // The message quotes names from the file: kept to one printable line.
+  if (!loadScenePlan(*scene, plan, error)) return fail("plot", engine::printableText(error), 2);
   auto store = openStore(*options, error);
   if (!store) return fail("plot", error);
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "collector/TriggerNumbers.h"
+#include "engine/core/PrintableText.h"
 
 namespace collect {
 
@@ -240,33 +241,65 @@ Route resolveRoute(const ScenePlan& plan, std::string_view pathString) {
   return route;
 }
 
+namespace {
+
+// Code points XML does not allow (controls, U+FFFE and U+FFFF) and the other noncharacters, which
+// a reader may refuse as well.
+bool unfitForXml(char32_t c) {
+  if (c < 0x20) return c != '\t' && c != '\n' && c != '\r';
+  return c == 0x7F || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
+
+char32_t decode(std::string_view seq) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(seq[i]); };
+  if (seq.size() == 1) return byte(0);
+  char32_t c = byte(0) & (0x7F >> seq.size());
+  for (std::size_t i = 1; i < seq.size(); ++i)
+    c = (c << 6) | (byte(i) & 0x3F);
+  return c;
+}
+
+}  // namespace
+
 std::string xmlEscape(std::string_view text) {
+  constexpr const char* kReplacement = "\xEF\xBF\xBD";
   std::string out;
   out.reserve(text.size());
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F)
-          out += "\xEF\xBF\xBD";
-        else
-          out += ch;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t len = engine::utf8SequenceLength(text, i);
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80 || len == 0) {
+      switch (c) {
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        case '\'':
+          out += "&apos;";
+          break;
+        default:
+          if (len == 0 || unfitForXml(c))
+            out += kReplacement;
+          else
+            out += static_cast<char>(c);
+      }
+      ++i;
+      continue;
     }
+    const std::string_view seq = text.substr(i, len);
+    if (unfitForXml(decode(seq)))
+      out += kReplacement;
+    else
+      out += seq;
+    i += len;
   }
   return out;
 }

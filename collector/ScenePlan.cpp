@@ -1,9 +1,12 @@
 #include "collector/ScenePlan.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -16,12 +19,54 @@ using nlohmann::json;
 
 namespace {
 
+// The app's scene loader refuses scenes past these, so a plot needs no more; they keep the
+// recursion off the end of the stack and prefabs including each other from multiplying.
+constexpr std::size_t kMaxDepth = 64;
+constexpr std::size_t kMaxNodes = 100'000;
+constexpr std::size_t kMaxPrefabIncludes = 1'000;
+
 struct Reader {
   fs::path sceneDir;
   ScenePlan& plan;
   std::string& error;
   std::vector<fs::path> including;  // prefab chain, to refuse a file that includes itself
+  std::size_t depth = 0;
+  std::size_t nodes = 0;
+  std::size_t prefabIncludes = 0;
 };
+
+// A file that can be read as text: a folder opens as a stream too, and fails only on reading.
+std::optional<json> readJson(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file);
+  if (!in) return std::nullopt;
+  json doc = json::parse(in, nullptr, false);
+  if (doc.is_discarded()) return json();
+  return doc;
+}
+
+// A text value of a node, "" when absent; false when present and not text.
+bool readText(const json& node, const char* key, std::string& out) {
+  out.clear();
+  if (!node.contains(key)) return true;
+  if (!node[key].is_string()) return false;
+  out = node[key].get<std::string>();
+  return true;
+}
+
+// A whole number that fits an int; a larger one would wrap, a fraction be cut.
+std::optional<int> intOf(const json& v) {
+  if (v.is_number_unsigned())
+    return v.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+               ? std::optional<int>(v.get<int>())
+               : std::nullopt;
+  if (!v.is_number_integer()) return std::nullopt;
+  const std::int64_t n = v.get<std::int64_t>();
+  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+    return std::nullopt;
+  return static_cast<int>(n);
+}
 
 bool fail(Reader& r, const fs::path& file, const std::string& where, const std::string& what) {
   r.error = file.string() + ": " + (where.empty() ? "" : "node \"" + where + "\": ") + what;
@@ -35,7 +80,9 @@ bool readVec3(const json& node, const char* key, glm::vec3 fallback, glm::vec3& 
   if (!v.is_array() || v.size() != 3) return false;
   for (int i = 0; i < 3; ++i) {
     if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
+    const double d = v[i].get<double>();
+    if (!(std::abs(d) <= std::numeric_limits<float>::max())) return false;
+    out[i] = static_cast<float>(d);
   }
   return true;
 }
@@ -90,8 +137,9 @@ bool readComponents(Reader& r, const fs::path& file, const json& node, const std
                     const glm::mat4& world, bool active) {
   if (!node.contains("components")) return true;
   if (!node["components"].is_array()) return fail(r, file, path, "\"components\" is not a list");
-  const std::string name = node.value("name", "");
-  const std::string tag = node.contains("tag") && node["tag"].is_string() ? node["tag"] : "";
+  std::string name, tag;
+  readText(node, "name", name);
+  readText(node, "tag", tag);
   for (const json& c : node["components"]) {
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
       return fail(r, file, path, "a component without a type");
@@ -106,10 +154,12 @@ bool readComponents(Reader& r, const fs::path& file, const json& node, const std
     } else if (type == "MeshRenderer" && c.contains("mesh") && c["mesh"] == "Cube") {
       box = boxOf(world, glm::vec3(0), glm::vec3(1));
     } else if (type == "GazeTeleport") {
-      if (!c.contains("arrow_number") || !c["arrow_number"].is_number_integer())
+      const std::optional<int> number =
+          c.contains("arrow_number") ? intOf(c["arrow_number"]) : std::nullopt;
+      if (!number)
         return fail(r, file, path, "GazeTeleport: \"arrow_number\" must be a whole number");
       const glm::vec4 at = world * glm::vec4(0, 0, 0, 1);
-      r.plan.spots.push_back({name, c["arrow_number"].get<int>(), {at.x, at.z}});
+      r.plan.spots.push_back({name, *number, {at.x, at.z}});
     }
     if (box) {
       box->name = name;
@@ -124,7 +174,12 @@ bool readComponents(Reader& r, const fs::path& file, const json& node, const std
 bool readNode(Reader& r, const fs::path& file, const json& node, const std::string& parentPath,
               const glm::mat4& parent, bool parentActive) {
   if (!node.is_object()) return fail(r, file, parentPath, "a node is not an object");
-  const std::string name = node.contains("name") && node["name"].is_string() ? node["name"] : "";
+  std::string name, tag;
+  if (!readText(node, "name", name) || !readText(node, "tag", tag))
+    return fail(r, file, parentPath, "\"name\" and \"tag\" must be text");
+  if (++r.nodes > kMaxNodes)
+    return fail(r, file, parentPath,
+                "more than " + std::to_string(kMaxNodes) + " nodes in one scene");
   const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   glm::vec3 position, rotation, scale;
   if (!readVec3(node, "position", glm::vec3(0), position) ||
@@ -138,25 +193,37 @@ bool readNode(Reader& r, const fs::path& file, const json& node, const std::stri
   if (!readComponents(r, file, node, path, world, active)) return false;
   if (!node.contains("children")) return true;
   if (!node["children"].is_array()) return fail(r, file, path, "\"children\" is not a list");
-  return readNodes(r, file, node["children"], path, world, active);
+  if (node["children"].empty()) return true;
+  if (r.depth + 1 >= kMaxDepth)
+    return fail(r, file, path,
+                "nodes nested more than " + std::to_string(kMaxDepth) + " levels deep");
+  ++r.depth;
+  const bool ok = readNodes(r, file, node["children"], path, world, active);
+  --r.depth;
+  return ok;
 }
 
 bool readPrefab(Reader& r, const fs::path& file, const json& entry, const std::string& parentPath,
                 const glm::mat4& parent, bool parentActive) {
   if (!entry["prefab"].is_string()) return fail(r, file, parentPath, "\"prefab\" is not a path");
   const std::string relative = entry["prefab"];
-  const fs::path target = fs::weakly_canonical(r.sceneDir / relative);
+  std::error_code ec;
+  const fs::path target = fs::weakly_canonical(r.sceneDir / relative, ec);
+  if (ec) return fail(r, file, parentPath, "cannot read prefab \"" + relative + "\"");
   const auto [dirEnd, _] =
       std::mismatch(r.sceneDir.begin(), r.sceneDir.end(), target.begin(), target.end());
   if (dirEnd != r.sceneDir.end())
     return fail(r, file, parentPath, "prefab \"" + relative + "\" is outside the scene folder");
   if (std::find(r.including.begin(), r.including.end(), target) != r.including.end())
     return fail(r, file, parentPath, "prefab \"" + relative + "\" includes itself");
-  std::ifstream in(target);
-  if (!in) return fail(r, file, parentPath, "cannot read prefab \"" + relative + "\"");
-  json prefab = json::parse(in, nullptr, false);
-  if (prefab.is_discarded() || !prefab.is_object() || !prefab.contains("nodes") ||
-      !prefab["nodes"].is_array())
+  if (++r.prefabIncludes > kMaxPrefabIncludes)
+    return fail(
+        r, file, parentPath,
+        "more than " + std::to_string(kMaxPrefabIncludes) + " prefab includes in one scene");
+  const std::optional<json> read = readJson(target);
+  if (!read) return fail(r, file, parentPath, "cannot read prefab \"" + relative + "\"");
+  const json& prefab = *read;
+  if (!prefab.is_object() || !prefab.contains("nodes") || !prefab["nodes"].is_array())
     return fail(r, target, "", "not a prefab file ({\"nodes\": [...]})");
   json nodes = prefab["nodes"];
   if (nodes.size() == 1) {
@@ -195,14 +262,13 @@ glm::vec2 PlanBox::centre() const {
 bool loadScenePlan(const std::string& sceneFile, ScenePlan& plan, std::string& error) {
   std::error_code ec;
   const fs::path file = fs::weakly_canonical(sceneFile, ec);
-  std::ifstream in(file);
-  if (ec || !in) {
+  const std::optional<json> read = ec ? std::nullopt : readJson(file);
+  if (!read) {
     error = sceneFile + ": cannot read the scene file";
     return false;
   }
-  const json scene = json::parse(in, nullptr, false);
-  if (scene.is_discarded() || !scene.is_object() || !scene.contains("nodes") ||
-      !scene["nodes"].is_array()) {
+  const json& scene = *read;
+  if (!scene.is_object() || !scene.contains("nodes") || !scene["nodes"].is_array()) {
     error = sceneFile + ": not a scene file (JSON with a \"nodes\" list)";
     return false;
   }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "collector/BoundedServer.h"
 #include "collector/CommandLine.h"
 #include "collector/FormCheck.h"
 #include "collector/FormId.h"
@@ -70,9 +71,7 @@ class Collector {
       : store_(store), formPath_(std::move(formPath)), web_(std::move(web)) {}
 
   void install(httplib::Server& server) {
-    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     server.set_payload_max_length(kMaxBodyBytes);
-    server.set_read_timeout(10);
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       return screen(req, res) ? httplib::Server::HandlerResponse::Unhandled
                               : httplib::Server::HandlerResponse::Handled;
@@ -86,6 +85,11 @@ class Collector {
   }
 
   long long stored() const { return stored_; }
+
+  void logTimedOut(const std::string& reason) {
+    std::lock_guard lock(logMutex_);
+    std::cerr << utcTimestamp() << " - 408 in=0 out=0 (" << reason << ")" << std::endl;
+  }
 
  private:
   // Everything that can be refused before the body is read.
@@ -292,16 +296,26 @@ int runServe(const std::vector<std::string>& args) {
     web.emplace(*dir, "/forms/d/e/" + formId + "/formResponse");
   }
   const bool tls = web && !isLoopback(listen->host);
+  // The page's TLS server is the library's own: its limits are the library's time-outs, not the
+  // bounded server's per-connection threads.
   std::unique_ptr<httplib::Server> served;
+  BoundedServer* bounded = nullptr;
   if (tls) {
     served = tlsServer(*options, db.parent_path() / "tls", addressesOf(listen->host));
     if (!served) return 1;
+    served->set_read_timeout(5, 0);
+    served->set_write_timeout(5, 0);
+    served->set_keep_alive_timeout(5);
   } else {
-    served = std::make_unique<httplib::Server>();
+    auto plain = std::make_unique<BoundedServer>();
+    bounded = plain.get();
+    served = std::move(plain);
   }
   httplib::Server& server = *served;
   Collector collector(*store, "/forms/d/e/" + formId + "/formResponse", std::move(web));
   collector.install(server);
+  if (bounded)
+    bounded->onTimedOut = [&](const std::string& reason) { collector.logTimedOut(reason); };
   int port = listen->port;
   if (port == 0) {
     port = server.bind_to_any_port(listen->host);
@@ -343,7 +357,7 @@ int runServe(const std::vector<std::string>& args) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     server.stop();
   });
-  const bool ran = server.listen_after_bind();
+  const bool ran = bounded ? bounded->listenAfterBind() : server.listen_after_bind();
   listenEnded = true;
   if (!stopping) pthread_kill(waiter.native_handle(), SIGTERM);
   waiter.join();

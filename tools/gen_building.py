@@ -149,6 +149,13 @@ SPOTS = {
 }
 
 SPAWN = (3.0, 3.0)
+OFFICE_DOOR = (7.25, 6.0)  # the start office's way out, which the spawn faces
+
+
+def heading(frm, to):
+    """Yaw in degrees (0 north, positive turning east) of the look from `frm` to `to` (x, z)."""
+    return round(math.degrees(math.atan2(to[0] - frm[0], to[1] - frm[1])), 2)
+
 TELEPORT_POINT = (42.5, 22.0)
 OUTSIDE = (40.0, 10.0, 60.0, 34.0)
 
@@ -207,6 +214,8 @@ MATERIALS = {
     "smoke.thin": {"color": [0.45, 0.45, 0.46, 0.3], "shading": "Transparent"},
     "hand": {"color": [0.86, 0.67, 0.54, 1]},
     "alarm": {"color": [0.85, 0.1, 0.1, 1], "shading": "Unlit", "emission": 0.6},
+    # Gaze controls floating in the view: the colour of the menu's column, whatever the light.
+    "control": {"color": [0.086, 0.137, 0.239, 1], "shading": "Unlit"},
     # The tutorial room's mirror shows what its camera draws (scene 1).
     "mirror": {"color": [1, 1, 1, 1], "shading": "Unlit", "renderTexture": [512, 512]},
 }
@@ -442,7 +451,11 @@ def signs():
 def plan_board():
     return node("PlanBoard", [11, 1.6, 8.88], children=[
         node("Frame", [0, 0, 0.02], None, [2.2, 1.5, 0.03], [mesh("plan.frame")]),
-        node("Picture", [0, 0, -0.0], None, [2.05, 1.35, 0.02], [mesh("plan.board")]),
+        node("Picture", [0, 0, -0.0], None, [2.05, 1.35, 0.02], [
+            mesh("plan.board"),
+            # Every material showing the plan takes the picture in the participant's language.
+            {"type": "LanguagePicture", "materials": ["plan.board", "plan.lit", "plan.gazed"],
+             "pictures": ["evac_plan"] + [f"evac_plan_{c}" for c in ("el", "es", "de", "pt")]}]),
     ])
 
 
@@ -653,7 +666,8 @@ def head():
             {"type": "RectTransform", "anchorMin": [0, 0, 0], "anchorMax": [1, 1, 0],
              "offsetMin": [0, 0, 0], "offsetMax": [0, 0, 0]},
             {"type": "Text", "text": "", "fontSize": 36, "alignment": "MiddleCenter",
-             "color": [1, 1, 1, 0.85], "raycastTarget": False}])])
+             "color": [1, 1, 1, 0.9], "backdrop": [0.06, 0.1, 0.18, 0.85],
+             "raycastTarget": False}])])
     glaucoma = node("Glaucoma", active=False, components=[
         # No picture: the overlay's canvas carries the glaucoma effect itself.
         {"type": "GlaucomaOverlay", "distance": OVERLAY_DISTANCE,
@@ -703,7 +717,9 @@ def body():
 
 
 def evacuation_scene():
-    rig = node("Rig", [SPAWN[0], 0, SPAWN[1]], [0, 0, 0], children=[head(), body()])
+    # Facing the office door: the way out, not the blank wall north of the spawn.
+    rig = node("Rig", [SPAWN[0], 0, SPAWN[1]], [0, heading(SPAWN, OFFICE_DOOR), 0],
+               children=[head(), body()])
     alarm = node("alarm_sound", [11, 2.7, 6.2], components=[
         # Loud enough to alarm, and 28 dB under any voice line so the line stays clear.
         {"type": "AudioSource", "clip": "sfx/siren", "loop": True, "volume": 0.5,

@@ -9,6 +9,7 @@ Random patterns come from fixed seeds, so the output is the same on every run.
 
 Pictures:
   evac_plan                 the floor plan on the corridor wall, drawn from the building's walls
+  evac_plan_<code>          the same in Greek, Spanish, German and Portuguese
   sign_exit_up/left/right   green exit signs with an arrow
   sign_lift                 "do not use the lift" sign of the lift lobby
   sign_kitchen, sign_meeting  room labels
@@ -18,6 +19,7 @@ Pictures:
   overlay_glaucoma          a clear centre fading to black towards the edges
 """
 
+import json
 import math
 import random
 import struct
@@ -27,6 +29,11 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import gen_building  # noqa: E402  (the walls and route the plan is drawn from)
+
+LABELS = json.loads((Path(__file__).resolve().parent.parent / "content" / "labels.json")
+                    .read_text(encoding="utf-8"))
+WORDING = {entry["id"]: entry for entry in LABELS["labels"]}
+LANGUAGES = LABELS["languages"]  # the first is the plain evac_plan picture
 
 ROOT = Path(__file__).resolve().parent.parent
 OUT = ROOT / "content" / "pictures"
@@ -56,8 +63,23 @@ FONT = {
     "W": ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"],
     "X": ["#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"],
     "Y": ["#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."],
+    "Q": [".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"],
     " ": [".....", ".....", ".....", ".....", ".....", ".....", "....."],
+    # Greek capitals that are not Latin shapes.
+    "Σ": ["#####", ".#...", "..#..", "...#.", "..#..", ".#...", "#####"],
+    "Δ": ["..#..", "..#..", ".#.#.", ".#.#.", "#...#", "#...#", "#####"],
+    "Ω": [".###.", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "##.##"],
+    "Π": ["#####", "#...#", "#...#", "#...#", "#...#", "#...#", "#...#"],
+    "Λ": ["..#..", ".#.#.", ".#.#.", "#...#", "#...#", "#...#", "#...#"],
+    "Γ": ["#####", "#....", "#....", "#....", "#....", "#....", "#...."],
 }
+# Greek capitals drawn as the Latin letter of the same shape.
+FONT.update({g: FONT[l] for g, l in zip("ΑΒΕΖΗΙΚΜΝΟΡΤΥΧ", "ABEZHIKMNOPTYX") if l in FONT})
+# Accented capitals: the base letter with a mark in the two rows above it (or below, cedilla).
+MARKS = {"acute": ["...#.", "..#.."], "tilde": [".##.#", "#..#."], "cedilla": ["..#..", ".#..."]}
+ACCENTED = {"Á": ("A", "acute"), "É": ("E", "acute"), "Í": ("I", "acute"), "Ó": ("O", "acute"),
+            "Ú": ("U", "acute"), "Ã": ("A", "tilde"), "Õ": ("O", "tilde"), "Ñ": ("N", "tilde"),
+            "Ç": ("C", "cedilla")}
 
 
 class Picture:
@@ -102,8 +124,7 @@ class Picture:
 
     def text(self, x, y, words, scale, rgba):
         for ch in words:
-            glyph = FONT[ch]
-            for gy, row in enumerate(glyph):
+            for gy, row in glyph_rows(ch, words):
                 for gx, bit in enumerate(row):
                     if bit == "#":
                         self.rect(x + gx * scale, y + gy * scale, x + (gx + 1) * scale,
@@ -121,6 +142,19 @@ class Picture:
         header = struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)
         return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
                 + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def glyph_rows(ch, words):
+    """(row, pattern) pairs of a character, row 0 the cap line; marks sit in rows -3..-2 above
+    or 7..8 below."""
+    if ch in ACCENTED:
+        base, mark = ACCENTED[ch]
+        rows = list(enumerate(FONT[base]))
+        first = 7 if mark == "cedilla" else -3
+        return rows + [(first + i, r) for i, r in enumerate(MARKS[mark])]
+    if ch not in FONT:
+        sys.exit(f"gen_pictures: no glyph for {ch!r} in {words!r}")
+    return list(enumerate(FONT[ch]))
 
 
 def text_width(words, scale):
@@ -166,8 +200,9 @@ def label_sign(words, colour, lines=None):
     return p
 
 
-def evacuation_plan():
-    """The floor seen from above, north up, with the way out from the plan to the exit door."""
+def evacuation_plan(lang="en"):
+    """The floor seen from above, north up, with the way out from the plan to the exit door; its
+    words in one language (content/labels.json, plan.*)."""
     ppm, margin_x, top = 12, 16, 56
     w = int(gen_building.FLOOR_W * ppm) + 2 * margin_x
     h = int(gen_building.FLOOR_D * ppm) + top + 16
@@ -194,9 +229,11 @@ def evacuation_plan():
     hx, hy = at(*gen_building.PLAN_HERE)
     p.disc(hx, hy, 8, (210, 30, 30, 255))
     p.disc(hx, hy, 3, WHITE)
-    title = "EVACUATION PLAN"
-    p.text((w - text_width(title, 5)) // 2, 14, title, 5, (40, 44, 52, 255))
-    p.text(hx + 12, hy - 30, "YOU ARE HERE", 2, (210, 30, 30, 255))
+    title, here = (WORDING[f"plan.{k}"][lang] for k in ("title", "here"))
+    marked = any(ch in ACCENTED for ch in title)
+    scale = 5 if text_width(title, 5) <= w - 2 * margin_x and not marked else 4
+    p.text((w - text_width(title, scale)) // 2, top - 8 * scale, title, scale, (40, 44, 52, 255))
+    p.text(hx + 12, hy - 30, here, 2, (210, 30, 30, 255))
     return p
 
 
@@ -278,6 +315,7 @@ def overlay_glaucoma():
 def pictures():
     return {
         "evac_plan": evacuation_plan(),
+        **{f"evac_plan_{lang}": evacuation_plan(lang) for lang in LANGUAGES[1:]},
         "sign_exit_up": exit_sign("up"),
         "sign_exit_left": exit_sign("left"),
         "sign_exit_right": exit_sign("right"),

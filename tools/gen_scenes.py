@@ -10,7 +10,8 @@ from tools/gen_building.py (2) and tools/gen_tutorial_reflection.py (1 and 3).
 
 Labels take their wording from content/labels.json by id (MultilanguageText "label"); the Text
 keeps the English wording as its authored text, which is what shows before a language is chosen.
-Toggle labels are the record's value texts and are not localised.
+Toggle labels are the record's value texts and are not localised; beside each, a second label says
+what it means in the participant's language (value.* wordings; a language by its own name).
 
 References inside a scene are written "@Name" and resolved to the node's path once the tree is
 built, so a node can move between panels without touching its users.
@@ -52,7 +53,8 @@ COLOURS = {
     "disabled_text": "#A9B6CA",
 }
 
-SIZES = {"title": 80, "heading": 60, "body": 44, "button": 52, "toggle": 48, "field": 52}
+SIZES = {"title": 80, "heading": 60, "body": 44, "button": 52, "toggle": 48, "field": 52,
+         "meaning": 40}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -142,10 +144,25 @@ def input_field(name, layout, interactable=True):
                         "textComponent": f"@{name}/Text"}], [shown])
 
 
+def meaning_label(value_text):
+    """What a toggle's value means to the participant, right-aligned beside it: a language's own
+    name, or the value's wording in the participant's language (none in English, where it would
+    repeat the value)."""
+    layout = rect((0, 0), (1, 1), (112, 0), (-28, 0))
+    if value_text in ENDONYMS:
+        shown = ENDONYMS[value_text]
+        return [] if shown == value_text else [
+            node("Meaning", [layout, text(shown, SIZES["meaning"], "muted", "MiddleRight")])]
+    label_id = VALUE_LABELS[value_text]
+    return [node("Meaning", [layout, text("", SIZES["meaning"], "muted", "MiddleRight"),
+                             {**localised(label_id), "showEnglish": False}])]
+
+
 def toggle(name, value_text, group, members, layout):
     """A toggle row: box with check mark, then the value text (the first Text below the toggle,
-    which is what the submit operations store). The check mark is the toggle's graphic, shown
-    exactly while it is on, however the state changes (a tap, or UpdateToggles restoring it)."""
+    which is what the submit operations store), and its meaning for the participant. The check
+    mark is the toggle's graphic, shown exactly while it is on, however the state changes (a tap,
+    or UpdateToggles restoring it)."""
     del members  # every member manages its own mark
     box = node("Box", [rect((0, 0.5), (0, 0.5), (20, -32), (84, 32)),
                        {"type": "Image", "color": COLOURS["box"], "raycastTarget": False}],
@@ -155,7 +172,7 @@ def toggle(name, value_text, group, members, layout):
                            text(value_text, SIZES["toggle"], "row_text", "MiddleLeft")])
     return node(name, [layout, {"type": "Image", "color": COLOURS["row"]},
                        {"type": "Toggle", "isOn": False, "group": f"@{group}",
-                        "graphic": f"@{name}/Box/Check"}], [box, shown])
+                        "graphic": f"@{name}/Box/Check"}], [box, shown, *meaning_label(value_text)])
 
 
 def toggle_list(group, options, top, height=100, gap=16):
@@ -198,6 +215,11 @@ LANGUAGES = [("EN_Lang", "English"), ("GR_Lang", "Greek"), ("SPA_LANG", "Spanish
 COUNTRIES = [("CY", "Cyprus"), ("SPA", "Spain"), ("POR", "Portugal"), ("IRE", "Ireland"),
              ("GER", "Germany"), ("OTH_EU", "Other EU"), ("OTH_NON_EU", "Other non-EU")]
 DISORDER = [("VS_YES", "Yes"), ("VS_NO", "No")]
+# Each language by its own name, so that a participant finds theirs whatever the menu reads.
+ENDONYMS = {"English": "English", "Greek": "Ελληνικά", "Spanish": "Español",
+            "German": "Deutsch", "Portuguese": "Português"}
+VALUE_LABELS = {**{v: f"value.country.{n.lower()}" for n, v in COUNTRIES},
+                "Yes": "value.answer.yes", "No": "value.answer.no"}
 
 
 def welcome_panel():
@@ -374,11 +396,32 @@ def gaze_control(name, label_id, top, height, colour, text_colour, extra=(), act
     return n
 
 
+QUESTION_PAGES = 4
+COLOURS.update({"progress_done": "#F2A52B", "progress_todo": "#2F4166"})
+
+
+def progress(number):
+    """How far the questions have come: "2 of 4" in the participant's language, over a bar of
+    one segment per question, the answered ones and this one lit."""
+    gap, width = 12, (REF_W - 2 * MARGIN - (QUESTION_PAGES - 1) * 12) / QUESTION_PAGES
+    segments = [node(f"Segment{i}", [
+        rect((0, 1), (0, 1), (MARGIN + (i - 1) * (width + gap), -40 - 14),
+             (MARGIN + (i - 1) * (width + gap) + width, -40)),
+        {"type": "Image", "raycastTarget": False,
+         "color": COLOURS["progress_done" if i <= number else "progress_todo"]}])
+        for i in range(1, QUESTION_PAGES + 1)]
+    return node("Progress", [fill()], [
+        *segments,
+        label("Count", f"questionnaire.progress.{number}", row(62, 56), "body", "muted",
+              "UpperRight")])
+
+
 def question_page(number, first):
     """Title, question, and the four agreement answers Q<n>A1..Q<n>A4."""
     answers = [gaze_control(f"Q{number}A{i + 1}", f"questionnaire.agree.{a}", 820 + i * 190, 150,
                             "answer", "secondary_text") for i, a in enumerate(AGREEMENT)]
     return panel(f"q{number}", [
+        progress(number),
         label("Title", f"questionnaire.q{number}.title", row(140, 120), "title", "title"),
         label("Text", f"questionnaire.q{number}.text", row(300, 460)),
         *answers,
@@ -390,7 +433,8 @@ def questionnaire():
                           "item", "item_text") for i in range(1, 7)]
     pages = [
         panel("q1", [
-            label("Title", "questionnaire.q1.title", row(100, 110), "title", "title"),
+            progress(1),
+            label("Title", "questionnaire.q1.title", row(130, 100), "title", "title"),
             label("Text", "questionnaire.q1.text", row(240, 300)),
             *items,
             gaze_control("MoveToQ2", "button.next", 1640, 150, "primary", "primary_text"),
@@ -585,7 +629,13 @@ def main():
 
 def write_outputs(tool, outputs, check):
     """Writes each file under scenes/ or, with check, only names those that differ; the exit
-    status. Shared by every scene generator."""
+    status. Shared by every scene generator. A scene whose texts lack contrast is not written."""
+    from contrast import check_scene
+    failing = [f"{tool}: scenes/{name}: {line}" for name, content in outputs.items()
+               if name.endswith(".json") for line in check_scene(json.loads(content))]
+    if failing:
+        print("\n".join(failing), file=sys.stderr)
+        return 1
     stale = []
     for name, content in outputs.items():
         path = SCENES / name

@@ -48,6 +48,7 @@ def voice_source():
 ROOM = (-4.0, -2.0, 4.0, 8.0)
 POINT1 = (-1.6, 3.2)
 POINT2 = (1.4, 5.4)
+START_YAW = b.heading((0, 0), POINT1)
 MIRROR = (0.0, 1.45, 7.86)
 
 TUTORIAL_CLIPS = clips([("EN_FEM_TUT", "en"), ("GR_TUT", "el"), ("SPA_TUT", "es"),
@@ -118,27 +119,35 @@ def arrival_volume(name, at):
 # The skip control floats ahead on the heading and above the line of sight, trailing turns of the
 # head: high enough that looking at the floor spots never reaches it, low enough to look up to.
 SKIP_DISTANCE, SKIP_ABOVE = 1.6, 0.45
+# Canvas units and metres per unit: one line of the longest wording (German) at SKIP_FONT.
+SKIP_SIZE, SKIP_SCALE, SKIP_FONT = [340, 60, 0], 0.0026, 24
 
 
 def skip_control():
     """Leaves the tutorial early: resting the gaze on it reopens the menu at its scenarios. It
     trails the avatar's ViewAnchor (the heading, not the view centre), so raising the gaze to it
     holds it still while the dwell runs."""
-    label = node("SkipTutorial_Label", [0, 0, -0.04], None, [0.004] * 3, components=[
-        {"type": "Canvas", "renderMode": "WorldSpace", "sortingOrder": 10, "size": [200, 50, 0]}],
+    label = node("SkipTutorial_Label", [0, 0, -0.04], None, [SKIP_SCALE] * 3, components=[
+        {"type": "Canvas", "renderMode": "WorldSpace", "sortingOrder": 10, "size": SKIP_SIZE},
+        {"type": "Image", "color": "#16233D", "raycastTarget": False}],
         children=[node("SkipTutorial_Text", components=[
             {"type": "RectTransform", "anchorMin": [0, 0, 0], "anchorMax": [1, 1, 0],
-             "offsetMin": [0, 0, 0], "offsetMax": [0, 0, 0]},
-            {"type": "Text", "text": "Skip the tutorial", "fontSize": 26,
-             "alignment": "MiddleCenter", "color": [1, 1, 1, 1], "raycastTarget": False},
+             "offsetMin": [12, 0, 0], "offsetMax": [-12, 0, 0]},
+            {"type": "Text", "text": "Skip the tutorial", "fontSize": SKIP_FONT,
+             "alignment": "MiddleCenter", "color": "#FFFFFF", "raycastTarget": False},
             {"type": "MultilanguageText", "label": "tutorial.skip"}])])
-    panel = node("SkipTutorial_Panel", None, None, [0.8, 0.2, 0.04], [mesh("spot.idle")])
+    width, height = (SKIP_SCALE * c for c in SKIP_SIZE[:2])
+    panel = node("SkipTutorial_Panel", None, None, [width + 0.04, height + 0.04, 0.04],
+                 [mesh("control")])
     # Placed where XButton puts it for the starting heading, facing away from the eyes (a canvas
     # reads from its -z side), so it does not sweep across the view in the first frames.
     eye = scene_body.EYE_HEIGHT
     pitch = -math.degrees(math.atan2(SKIP_ABOVE, SKIP_DISTANCE))
-    return node("SkipTutorial", [0, eye + SKIP_ABOVE, SKIP_DISTANCE], [pitch, 0, 0], components=[
-        {"type": "BoxCollider", "size": [0.8, 0.2, 0.06]},
+    yaw = math.radians(START_YAW)
+    at = [math.sin(yaw) * SKIP_DISTANCE, eye + SKIP_ABOVE, math.cos(yaw) * SKIP_DISTANCE]
+    return node("SkipTutorial", at, [pitch, START_YAW, 0], components=[
+        {"type": "BoxCollider", "size": [SKIP_SCALE * SKIP_SIZE[0] + 0.04,
+                                          SKIP_SCALE * SKIP_SIZE[1] + 0.04, 0.06]},
         {"type": "Buttons"},
         {"type": "XButton", "playerCamera": "@ViewAnchor", "distance": SKIP_DISTANCE,
          "heightOffset": SKIP_ABOVE}], children=[panel, label])
@@ -156,7 +165,8 @@ def tutorial_scene():
         {"type": "Rigidbody", "isKinematic": True},
         voice_source(), tutorial])
     avatar = scene_body.follower("avatar", "@Head", None)
-    rig = node("Rig", [0, 0, 0], [0, 0, 0], children=[head, body, avatar])
+    # Facing the first spot of the lesson.
+    rig = node("Rig", [0, 0, 0], [0, START_YAW, 0], children=[head, body, avatar])
     nodes = [
         room(), rig,
         node("ViewkitStartup", components=[{"type": "VrModeController"},
@@ -252,7 +262,8 @@ def reflection_scene():
             **REFLECTION_CLIPS,
             "diab": "@Scenario_Diabetic", "mac": "@Scenario_Macular",
             "focus": "@Scenario_BlurDiabetic", "blackImage": "@blackImage", "fadeDuration": 2}
-    rig = node("Rig", [b.SPAWN[0], 0, b.SPAWN[1]], [0, 0, 0],
+    # Facing along route 1, which the walk turns to anyway once it sets off.
+    rig = node("Rig", [b.SPAWN[0], 0, b.SPAWN[1]], [0, b.heading(b.SPAWN, ROUTES["points"][1]), 0],
                components=[voice_source(), walk],
                children=[reflection_head(), scene_body.follower("avatar", "@Head", None)])
     nodes = [

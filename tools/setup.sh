@@ -56,6 +56,12 @@ evacvr_compile() {
   cmake --build "$dir" "${targets[@]}" || evacvr_die "building $dir failed (errors above)"
 }
 
+# clang with its libFuzzer runtime, for the fuzz harnesses (tools/test-fuzz.sh).
+evacvr_ensure_fuzz_packages() {
+  local EVACVR_PACKAGES=(clang libclang-rt-14-dev)
+  evacvr_ensure_packages
+}
+
 # The page for phones (tools/web-build.sh) and its browser tests (tools/test-web.sh): the
 # packages above and these. node and npm come from Debian only where the machine has none.
 evacvr_web_packages() {

@@ -35,7 +35,7 @@ engine::gl::ViewOptions viewOptionsFor(engine::App& app, float dt, int width, in
   engine::gl::ViewOptions view;
   engine::VrRuntime* runtime = engine::vrRuntime(app);
   if (auto* desktop = dynamic_cast<DesktopVrRuntime*>(runtime); desktop && desktop->chooserOpen())
-    view.overlay = chooserItems(width, height);
+    view.overlay = chooserItems(width, height, chooserTitle(app));
   if (!runtime || !runtime->isRunning()) return view;
   engine::gl::StereoView stereo;
   if (auto* desktop = dynamic_cast<DesktopVrRuntime*>(runtime)) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "Scripts/Record.h"
+#include "Scripts/Wordings.h"
 #include "app/window/DesktopVrRuntime.h"
 
 namespace evacvr {
@@ -49,14 +51,21 @@ engine::gl::UiItem label(const std::string& text, glm::vec4 rect, float size, fl
 
 }  // namespace
 
-std::vector<engine::gl::UiItem> chooserItems(int width, int height) {
+std::string chooserTitle(engine::App& app) {
+  const Wording* wording = app.state<Wordings>().find("viewer.choose");
+  if (!wording) return "Choose your viewer";
+  const int language = languageIndex(record(app).Language);
+  return wording->texts[language >= 0 ? language : 0];
+}
+
+std::vector<engine::gl::UiItem> chooserItems(int width, int height, const std::string& title) {
   const Layout l = layoutFor(width, height);
   std::vector<engine::gl::UiItem> items;
   items.push_back(box({0, 0, width, height}, {0, 0, 0, 0.55f}));
   items.push_back(box(l.panel, {0.13f, 0.15f, 0.18f, 0.96f}));
-  const glm::vec4 title{l.panel.x, l.panel.y + l.panel.w - l.rowHeight * 1.2f, l.panel.z,
-                        l.rowHeight};
-  items.push_back(label("Choose your viewer", title, l.titleSize, 0.5f));
+  const glm::vec4 titleRect{l.panel.x, l.panel.y + l.panel.w - l.rowHeight * 1.2f, l.panel.z,
+                            l.rowHeight};
+  items.push_back(label(title, titleRect, l.titleSize, 0.5f));
   const auto& profiles = builtInViewerProfiles();
   for (std::size_t i = 0; i < l.rows.size(); ++i) {
     const glm::vec4 r = l.rows[i];

@@ -6,12 +6,20 @@ namespace engine {
 
 namespace {
 
-// Length of the valid UTF-8 sequence starting at s[i], 0 when there is none.
-std::size_t sequenceLength(std::string_view s, std::size_t i) {
+void appendEscape(std::string& out, const char* format, unsigned value) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, format, value);
+  out += buf;
+}
+
+}  // namespace
+
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char c = byte(i);
   std::size_t len = 0;
   unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (c < 0x80) return 1;
   if (c >= 0xC2 && c <= 0xDF) {
     len = 2;
   } else if (c >= 0xE0 && c <= 0xEF) {
@@ -31,14 +39,6 @@ std::size_t sequenceLength(std::string_view s, std::size_t i) {
   return len;
 }
 
-void appendEscape(std::string& out, const char* format, unsigned value) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, format, value);
-  out += buf;
-}
-
-}  // namespace
-
 std::string printableText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -52,7 +52,7 @@ std::string printableText(std::string_view text) {
       ++i;
       continue;
     }
-    const std::size_t len = sequenceLength(text, i);
+    const std::size_t len = utf8SequenceLength(text, i);
     if (len == 0) {
       appendEscape(out, "\\x%02x", c);
       ++i;

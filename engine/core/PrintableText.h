@@ -11,4 +11,8 @@ namespace engine {
 // C0 controls, DEL and bytes of no valid UTF-8 sequence become "\xNN"; C1 controls "\u00NN".
 std::string printableText(std::string_view text);
 
+// Length of the valid UTF-8 sequence starting at text[at] (1 for ASCII), 0 when none starts there
+// (a stray or overlong byte, a surrogate, a sequence cut short, anything above U+10FFFF).
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
+
 }  // namespace engine

@@ -83,6 +83,24 @@ struct AwaitBase : WaitCondition {
 };
 }  // namespace detail
 
+// Frame times are floats, so n frames of a round duration can sum a little short of it (at dt
+// 0.02, 100 frames make 1.99999995 s). Comparisons of game time allow for that rounding; 0.1 ms
+// is far above it for any wait of a visit and far below any frame time.
+inline constexpr double kTimeTolerance = 1e-4;
+
+// Time counted frame by frame inside a sequence (a fade, a glide, a ramp), compared like the game
+// clock, so a fade and a wait of the same length end in the same frame whatever the frame time.
+struct Elapsed {
+  double seconds = 0;
+  void add(float dt) { seconds += dt; }
+  bool reached(double duration) const { return seconds + kTimeTolerance >= duration; }
+  // How far through `duration`, 0..1; 1 once reached (and for a duration of 0 or less).
+  float fraction(double duration) const {
+    if (reached(duration)) return 1.0f;
+    return seconds <= 0 ? 0.0f : static_cast<float>(seconds / duration);
+  }
+};
+
 // Resumes in the first frame whose game time is at or past the start plus s seconds.
 struct Seconds : detail::AwaitBase<Seconds> {
   explicit Seconds(double s) : seconds(s) {}
@@ -91,7 +109,7 @@ struct Seconds : detail::AwaitBase<Seconds> {
   bool await_ready() const noexcept { return false; }
   bool await_suspend(TimedSequence::Handle h) { return suspendHere(h); }
   void arm(double now) { deadline = now + seconds; }
-  bool ready(const Time& t) override { return t.time + 1e-9 >= deadline; }
+  bool ready(const Time& t) override { return t.time + kTimeTolerance >= deadline; }
 };
 
 // Resumes in the next frame.

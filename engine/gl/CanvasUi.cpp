@@ -45,6 +45,11 @@ void addNode(Node& n, const UiItem& base, const Screen& screen, UiDrawList& out)
     } else if (auto* text = dynamic_cast<Text*>(g)) {
       if (text->text.empty()) continue;
       item.rect = toRect(*rect);
+      if (text->backdrop.a > 0) {
+        UiItem plate = item;
+        plate.color = text->backdrop;
+        out.items.push_back(plate);
+      }
       item.text = text->text;
       item.fontSize = static_cast<float>(text->fontSize);
       item.align = alignmentOf(text->align());

@@ -26,8 +26,10 @@ constexpr int kPadding = 4;
 struct Range {
   int first, count;
 };
-// Latin, Latin-1, Greek and Coptic, general punctuation (dashes, quotes, ellipsis).
-constexpr Range kRanges[] = {{0x20, 0x5F}, {0xA0, 0x60}, {0x370, 0x90}, {0x2010, 0x30}};
+// Latin, Latin-1 and Latin Extended-A (names typed as identifiers too), Greek and Coptic, general
+// punctuation (dashes, quotes, ellipsis, per mille), currency signs.
+constexpr Range kRanges[] = {{0x20, 0x5F},  {0xA0, 0x60},   {0x100, 0x80},
+                             {0x370, 0x90}, {0x2000, 0x70}, {0x20A0, 0x20}};
 
 }  // namespace
 
@@ -64,7 +66,11 @@ bool Font::load(const std::string& path, std::string& error) {
     range.first_unicode_codepoint_in_range = r.first;
     range.num_chars = r.count;
     range.chardata_for_range = packed.data();
-    stbtt_PackFontRanges(&pack, ttf.data(), 0, &range, 1);
+    if (!stbtt_PackFontRanges(&pack, ttf.data(), 0, &range, 1)) {
+      stbtt_PackEnd(&pack);
+      error = "the glyphs of " + path + " do not fit the atlas";
+      return false;
+    }
     for (int i = 0; i < r.count; ++i) {
       if (stbtt_FindGlyphIndex(&info, r.first + i) == 0) continue;
       glyphs.push_back({static_cast<char32_t>(r.first + i), packed[static_cast<std::size_t>(i)]});
@@ -109,6 +115,12 @@ std::vector<char32_t> Font::decodeUtf8(std::string_view text) {
     i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
   }
   return out;
+}
+
+bool Font::has(char32_t c) const {
+  auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), c,
+                             [](const Glyph& g, char32_t v) { return g.code < v; });
+  return it != glyphs_.end() && it->code == c;
 }
 
 const Font::Glyph* Font::glyph(char32_t c) const {

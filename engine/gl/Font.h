@@ -1,7 +1,8 @@
 #pragma once
-// A TrueType font baked into one atlas texture (Latin, Latin-1, Greek, common punctuation) and the
-// layout of text into glyph quads. No GL here: the atlas is an ordinary texture (white, alpha =
-// coverage) that the renderer uploads like any other.
+// A TrueType font baked into one atlas texture (Latin with its Western and Central European
+// letters, Greek, punctuation, currency signs) and the layout of text into glyph quads. No GL
+// here: the atlas is an ordinary texture (white, alpha = coverage) that the renderer uploads like
+// any other.
 
 #include <glm/glm.hpp>
 #include <memory>
@@ -29,6 +30,8 @@ class Font {
   bool load(const std::string& path, std::string& error);
   bool loaded() const { return !glyphs_.empty(); }
   const Texture& atlas() const { return atlas_; }
+  // Whether `c` draws as its own glyph rather than as '?'.
+  bool has(char32_t c) const;
 
   // Lays out UTF-8 text inside `rect` (x, y bottom-left, w, h; y up) at `size` units per em-line,
   // wrapping words at the width; align 0..1 (x from the left, y from the top). Unknown characters

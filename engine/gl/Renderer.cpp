@@ -586,7 +586,7 @@ struct Renderer::Impl {
                   const StereoView& sv) {
     const int eyeW = std::max(w / 2, 1);
     const std::optional<VisionFrame> seen = scene && head ? visionOf(*scene) : std::nullopt;
-    std::array<GLuint, 2> shown{};
+    std::array<bool, 2> throughVision{};
     for (int i = 0; i < 2; ++i) {
       OffscreenTarget& t = eyes[static_cast<std::size_t>(i)];
       if (t.width() != eyeW || t.height() != h) {
@@ -608,12 +608,10 @@ struct Renderer::Impl {
         drawView(scene, f, nullptr, eyeW, h, true);
       }
       t.resolve();
-      shown[static_cast<std::size_t>(i)] = t.texture();
-      // The eye's picture is finished: the disorder is seen before the lenses bend it.
-      if (seen)
-        shown[static_cast<std::size_t>(i)] =
-            vision.apply(static_cast<EyeSide>(i), seen->eyes[static_cast<std::size_t>(i)],
-                         t.texture(), {0, 0, 1, 1}, eyeW, h, sv.fieldOfView);
+      // The eye's picture is finished: the disorder is seen as the lenses take it.
+      throughVision[static_cast<std::size_t>(i)] =
+          seen && vision.prepare(static_cast<EyeSide>(i), seen->eyes[static_cast<std::size_t>(i)],
+                                 t.texture(), eyeW, h, sv.fieldOfView);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, w, h);
@@ -621,16 +619,22 @@ struct Renderer::Impl {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    glUseProgram(distort.id);
-    glUniform1i(distort.at("uTex"), 0);
-    glUniform2f(distort.at("uK"), sv.k1, sv.k2);
-    glUniform1f(distort.at("uAspect"), static_cast<float>(eyeW) / std::max(h, 1));
     glActiveTexture(GL_TEXTURE0);
     for (int i = 0; i < 2; ++i) {
       glViewport(i * eyeW, 0, eyeW, h);
+      const GLuint picture = eyes[static_cast<std::size_t>(i)].texture();
+      if (throughVision[static_cast<std::size_t>(i)]) {
+        vision.drawThroughLenses(static_cast<EyeSide>(i), seen->eyes[static_cast<std::size_t>(i)],
+                                 picture, {sv.k1, sv.k2});
+        continue;
+      }
+      glUseProgram(distort.id);
+      glUniform1i(distort.at("uTex"), 0);
+      glUniform2f(distort.at("uK"), sv.k1, sv.k2);
+      glUniform1f(distort.at("uAspect"), static_cast<float>(eyeW) / std::max(h, 1));
       const glm::mat4 mvp = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f);
       glUniformMatrix4fv(distort.at("uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
-      glBindTexture(GL_TEXTURE_2D, shown[static_cast<std::size_t>(i)]);
+      glBindTexture(GL_TEXTURE_2D, picture);
       std::vector<float> v{0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0, 1};
       drawUiTriangles(v);
     }

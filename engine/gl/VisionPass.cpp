@@ -24,24 +24,10 @@ void main() {
 
 // Angles are degrees from the eye's optical centre along the picture's axes, so what is fixed
 // to the eye stays at the same place in the view and never differs between the eyes.
-constexpr const char* kFragment = R"(
+constexpr const char* kAngles = R"(
 in vec2 vUv;
-uniform sampler2D uSource;
-uniform sampler2D uField;
-uniform vec4 uSourceRect;
 uniform vec2 uTanHalf;
-uniform vec2 uTexel;        // one picture pixel in uv
-uniform float uBlurPx;      // Gaussian sigma, pixels
-uniform float uMeanLod;
-uniform float uContrast;
-uniform float uHaze;
-uniform int uUseField;
-uniform vec4 uScotoma;      // radius, edge, irregularity, 1 when present
-uniform vec3 uScotomaPhase;
-uniform vec3 uDistortion;   // amplitude, radius, wavelength (degrees)
-uniform int uPatchCount;
-uniform vec4 uPatches[24];  // centre xy, radius (degrees), depth
-out vec4 fragColor;
+uniform vec2 uOffsetRange;  // uv of the largest displacement the distortion can bring
 
 vec2 degreesAt(vec2 uv) {
   vec2 t = (uv * 2.0 - 1.0) * uTanHalf;
@@ -54,23 +40,20 @@ vec2 uvAt(vec2 deg) {
   vec2 t = e > 1e-6 ? deg * (tan(radians(min(e, 89.0))) / e) : vec2(0.0);
   return t / uTanHalf * 0.5 + 0.5;
 }
+)";
 
-vec3 sampleAt(vec2 uv, float lod) {
-  return textureLod(uSource, uSourceRect.xy + clamp(uv, 0.0, 1.0) * uSourceRect.zw, lod).rgb;
-}
-
-vec3 blurred(vec2 uv) {
-  if (uBlurPx < 0.5) return sampleAt(uv, 0.0);
-  // A mip level close to the blur plus four taps around it: smooth at any width, five reads.
-  float lod = max(log2(uBlurPx * 0.8), 0.0);
-  vec2 o = uTexel * uBlurPx * 0.7;
-  vec3 c = sampleAt(uv, lod) * 0.2;
-  c += sampleAt(uv + vec2(o.x, o.y), lod) * 0.2;
-  c += sampleAt(uv + vec2(-o.x, o.y), lod) * 0.2;
-  c += sampleAt(uv + vec2(o.x, -o.y), lod) * 0.2;
-  c += sampleAt(uv + vec2(-o.x, -o.y), lod) * 0.2;
-  return c;
-}
+// What stays with the eye from frame to frame, drawn once per change of the effects: how much
+// light each place lets through (red) and where it looks (green, blue: the distortion's
+// displacement in uv, scaled into uOffsetRange).
+constexpr const char* kBakeFragment = R"(
+uniform sampler2D uField;
+uniform int uUseField;
+uniform vec4 uScotoma;      // radius, edge, irregularity, 1 when present
+uniform vec3 uScotomaPhase;
+uniform vec3 uDistortion;   // amplitude, radius, wavelength (degrees)
+uniform int uPatchCount;
+uniform vec4 uPatches[24];  // centre xy, radius (degrees), depth
+out vec4 fragColor;
 
 float scotoma(vec2 deg, float e) {
   if (uScotoma.w < 0.5) return 1.0;
@@ -99,78 +82,130 @@ float patches(vec2 deg) {
 void main() {
   vec2 deg = degreesAt(vUv);
   float e = length(deg);
-  vec2 uv = vUv;
+  vec2 shift = vec2(0.0);
   if (uDistortion.x > 0.0 && e < uDistortion.y) {
     float w = 1.0 - smoothstep(0.0, uDistortion.y, e);
     vec2 k = deg * (6.2831853 / uDistortion.z);
-    uv = uvAt(deg + uDistortion.x * w * vec2(sin(k.y + 1.3), sin(k.x + 0.4)));
-  }
-  vec3 c = blurred(uv);
-  if (uContrast < 1.0 || uHaze > 0.0) {
-    vec3 mean = sampleAt(uv, uMeanLod);
-    c = mean + (c - mean) * uContrast;
-    c = mix(c, mix(mean, vec3(1.0), 0.6), uHaze);
+    shift = uvAt(deg + uDistortion.x * w * vec2(sin(k.y + 1.3), sin(k.x + 0.4))) - vUv;
   }
   float v = scotoma(deg, e) * patches(deg);
   if (uUseField == 1) {
-    // Eased between the grid's points, so single points show as round spots, not crosses.
-    // Past the points the field holds its value on the 25-degree circle, so a loss at the edge
-    // reaches outwards as a wedge.
-    vec2 held = deg * min(1.0, 25.0 / max(e, 1e-3));
-    v *= clamp(texture(uField, (held + 27.5) / 55.0).r / 30.0, 0.0, 1.0);
+    // Past the map's reach its edge holds (the texture clamps), as the map holds the outermost
+    // points beyond the grid.
+    v *= clamp(texture(uField, (deg + 27.5) / 55.0).r / 30.0, 0.0, 1.0);
   }
-  fragColor = vec4(c * v, 1.0);
+  vec2 range = max(uOffsetRange, vec2(1e-6));
+  fragColor = vec4(v, clamp(shift / range, -1.0, 1.0) * 0.5 + 0.5, 1.0);
 }
 )";
 
-bool fieldMatters(const EyeVision& v) {
-  return std::any_of(v.field.begin(), v.field.end(),
-                     [](float db) { return db < kFullSensitivityDb; });
+// Each frame, as the viewer's lenses take the eye's picture: where the lens looks, the picture
+// through the baked light and displacement, blurred and with its contrast lowered. The lens
+// bend is the renderer's own (r = 1 at the eye's horizontal edge; outside the picture is black).
+constexpr const char* kLookFragment = R"(
+uniform sampler2D uSource;
+uniform sampler2D uStatic;
+uniform sampler2D uBlurLevel;  // the picture or a smaller one of it, whichever suits the blur
+uniform sampler2D uMeanLevel;  // the smallest: a local mean
+uniform vec2 uK;
+uniform float uAspect;      // eye width / height
+uniform vec2 uBlurOffset;   // uv of the taps around the centre
+uniform int uBlur;
+uniform float uContrast;
+uniform float uHaze;
+out vec4 fragColor;
+
+vec3 blurred(vec2 uv) {
+  if (uBlur == 0) return texture(uSource, uv).rgb;
+  // Four taps around a smoothed picture whose own smoothing is a little less than the blur.
+  vec2 o = uBlurOffset;
+  vec3 c = texture(uBlurLevel, uv).rgb * 0.2;
+  c += texture(uBlurLevel, uv + vec2(o.x, o.y)).rgb * 0.2;
+  c += texture(uBlurLevel, uv + vec2(-o.x, o.y)).rgb * 0.2;
+  c += texture(uBlurLevel, uv + vec2(o.x, -o.y)).rgb * 0.2;
+  c += texture(uBlurLevel, uv + vec2(-o.x, -o.y)).rgb * 0.2;
+  return c;
 }
+
+void main() {
+  vec2 q = (vUv * 2.0 - 1.0) * vec2(1.0, 1.0 / uAspect);
+  float r2 = dot(q, q);
+  vec2 s = q * (1.0 + uK.x * r2 + uK.y * r2 * r2) * vec2(1.0, uAspect) * 0.5 + 0.5;
+  if (s.x < 0.0 || s.x > 1.0 || s.y < 0.0 || s.y > 1.0) {
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+    return;
+  }
+  vec4 baked = texture(uStatic, s);
+  vec2 uv = clamp(s + (baked.gb * 2.0 - 1.0) * uOffsetRange, 0.0, 1.0);
+  vec3 c = blurred(uv);
+  if (uContrast < 1.0 || uHaze > 0.0) {
+    vec3 mean = texture(uMeanLevel, uv).rgb;
+    c = mean + (c - mean) * uContrast;
+    c = mix(c, mix(mean, vec3(1.0), 0.6), uHaze);
+  }
+  fragColor = vec4(c * baked.r, 1.0);
+}
+)";
+
+// A picture a quarter as wide and high: each pixel the mean of a 4 x 4 block, from four
+// bilinear reads.
+constexpr const char* kQuarterFragment = R"(
+in vec2 vUv;
+uniform sampler2D uFrom;
+uniform vec2 uFromTexel;
+out vec4 fragColor;
+void main() {
+  vec2 o = uFromTexel;
+  fragColor = 0.25 * (texture(uFrom, vUv + vec2(-o.x, -o.y)) + texture(uFrom, vUv + vec2(o.x, -o.y)) +
+                      texture(uFrom, vUv + vec2(-o.x, o.y)) + texture(uFrom, vUv + vec2(o.x, o.y)));
+}
+)";
+
+static_assert(kFieldMapSide == 55, "the fragment shader reads the field map as 55 degrees wide");
 
 }  // namespace
 
 bool VisionPass::init(std::string& error) {
-  if (program_) return true;
-  program_ = linkProgram(kVertex, kFragment, error);
-  if (!program_) return false;
-  glGenVertexArrays(1, &vao_);
-  // Blur and the local mean read the source's mip levels through a sampler of their own, so the
-  // texture's own filtering (which the lens pass uses) stays as it is.
-  glGenSamplers(1, &mipSampler_);
-  glSamplerParameteri(mipSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glSamplerParameteri(mipSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glSamplerParameteri(mipSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glSamplerParameteri(mipSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenTextures(2, field_.data());
-  for (unsigned t : field_) {
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (look_) return true;
+  const std::string bake = std::string(kAngles) + kBakeFragment;
+  const std::string look = std::string(kAngles) + kLookFragment;
+  bake_ = linkProgram(kVertex, bake.c_str(), error);
+  look_ = bake_ ? linkProgram(kVertex, look.c_str(), error) : 0;
+  quarter_ = look_ ? linkProgram(kVertex, kQuarterFragment, error) : 0;
+  if (!quarter_) {
+    release();
+    return false;
   }
+  glGenVertexArrays(1, &vao_);
+  glGenTextures(2, field_.data());
+  for (unsigned t : field_)
+    setClampedLinear(t);
   return true;
 }
 
 void VisionPass::release() {
-  if (!program_) return;
-  glDeleteProgram(program_);
-  glDeleteVertexArrays(1, &vao_);
-  glDeleteSamplers(1, &mipSampler_);
-  glDeleteTextures(2, field_.data());
-  for (Target& t : targets_) {
-    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-    if (t.texture) glDeleteTextures(1, &t.texture);
-    t = {};
+  for (unsigned* p : {&bake_, &look_, &quarter_}) {
+    if (*p) glDeleteProgram(*p);
+    *p = 0;
   }
-  program_ = vao_ = mipSampler_ = 0;
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  vao_ = 0;
+  if (field_[0]) glDeleteTextures(2, field_.data());
   field_ = {};
-  lastField_ = {};
+  for (EyeTargets& e : eyes_)
+    for (Target* t : {&e.baked, &e.levels[0], &e.levels[1], &e.levels[2]}) {
+      if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
+      if (t->texture) glDeleteTextures(1, &t->texture);
+      *t = {};
+    }
 }
 
-int VisionPass::at(const char* name) const {
-  return glGetUniformLocation(program_, name);
+void VisionPass::setClampedLinear(unsigned texture) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 bool VisionPass::ensure(Target& t, int width, int height) {
@@ -178,44 +213,87 @@ bool VisionPass::ensure(Target& t, int width, int height) {
   if (!t.texture) glGenTextures(1, &t.texture);
   glBindTexture(GL_TEXTURE_2D, t.texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  setClampedLinear(t.texture);
   if (!t.fbo) glGenFramebuffers(1, &t.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+  t.width = t.height = 0;
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
   t.width = width;
   t.height = height;
   return true;
 }
 
-void VisionPass::uploadField(const EyeVision& vision, EyeSide eye) {
-  auto& last = lastField_[static_cast<std::size_t>(eye)];
-  if (last && *last == vision.field) return;  // the map costs a little: only when it changed
-  last = vision.field;
-  const std::vector<float> map = fieldMap(vision, eye);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, field_[static_cast<std::size_t>(eye)]);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R16F, kFieldMapSide, kFieldMapSide, 0, GL_RED, GL_FLOAT,
-               map.data());
-  glActiveTexture(GL_TEXTURE0);
+namespace {
+
+// Everything the baked picture of an eye depends on.
+std::vector<float> bakeKey(const EyeVision& v, int width, int height, float fieldOfView) {
+  std::vector<float> k(v.field.begin(), v.field.end());
+  const Scotoma& s = v.scotoma;
+  const Distortion& d = v.distortion;
+  k.insert(k.end(), {static_cast<float>(width), static_cast<float>(height), fieldOfView, s.radius,
+                     s.edge, s.irregularity, v.scotomaPhases.x, v.scotomaPhases.y,
+                     v.scotomaPhases.z, d.amplitude, d.radius, d.wavelength});
+  for (const PatchSpot& p : v.patches)
+    k.insert(k.end(), {p.centre.x, p.centre.y, p.radius, p.depth});
+  return k;
 }
 
-void VisionPass::setUniforms(const EyeVision& v, glm::vec4 sourceRect, int width, int height,
-                             float fieldOfView) {
-  const float tanY = std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 170.0f)) * 0.5f);
+float tanHalfHeight(float fieldOfView) {
+  return std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 170.0f)) * 0.5f);
+}
+
+// The blur in pixels of the eye's picture: Gaussian sigma at the centre.
+float blurPixels(const EyeVision& v, int height, float fieldOfView) {
+  return v.blurSigma * static_cast<float>(height) * 0.5f / glm::degrees(tanHalfHeight(fieldOfView));
+}
+
+// Level k of the pyramid is 4^k times smaller; read bilinearly it smooths by about half its
+// block (sigma 0.5 * 4^k pixels). The blur takes the largest level that smooths less than it.
+int blurLevel(float sigmaPx) {
+  if (sigmaPx < 0.5f) return -1;
+  int k = 0;
+  while (k < 3 && 0.5f * std::pow(4.0f, static_cast<float>(k + 1)) <= 0.7f * sigmaPx)
+    ++k;
+  return k;
+}
+
+bool needsMean(const EyeVision& v) {
+  return v.contrast < 1 || v.haze > 0;
+}
+
+}  // namespace
+
+void VisionPass::setAngles(unsigned program, const EyeVision& v, int width, int height,
+                           float fieldOfView) {
+  const float tanY = tanHalfHeight(fieldOfView);
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-  // Pixels per degree at the centre, where the blur is judged.
-  const float pxPerDegree = static_cast<float>(height) * 0.5f / (glm::degrees(tanY));
-  glUniform4fv(at("uSourceRect"), 1, glm::value_ptr(sourceRect));
-  glUniform2f(at("uTanHalf"), tanY * aspect, tanY);
-  glUniform2f(at("uTexel"), 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
-  glUniform1f(at("uBlurPx"), v.blurSigma * pxPerDegree);
-  glUniform1f(at("uMeanLod"), std::log2(static_cast<float>(std::max(height, 8)) / 8.0f));
-  glUniform1f(at("uContrast"), v.contrast);
-  glUniform1f(at("uHaze"), v.haze);
+  const glm::vec2 tanHalf(tanY * aspect, tanY);
+  glUniform2fv(glGetUniformLocation(program, "uTanHalf"), 1, glm::value_ptr(tanHalf));
+  // The displacement's largest reach in uv, with room for the tangent's growth off the centre.
+  const Distortion& d = v.distortion;
+  const float reach = d.radius > 0 ? glm::radians(std::max(d.amplitude, 0.0f)) * 1.5f : 0.0f;
+  const glm::vec2 range = reach / (2.0f * tanHalf);
+  glUniform2fv(glGetUniformLocation(program, "uOffsetRange"), 1, glm::value_ptr(range));
+}
+
+void VisionPass::bake(EyeSide eye, const EyeVision& v, int width, int height, float fieldOfView) {
+  const bool useField =
+      std::any_of(v.field.begin(), v.field.end(), [](float db) { return db < kFullSensitivityDb; });
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, field_[static_cast<std::size_t>(eye)]);
+  if (useField) {
+    const std::vector<float> map = fieldMap(v, eye);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R16F, kFieldMapSide, kFieldMapSide, 0, GL_RED, GL_FLOAT,
+                 map.data());
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, eyes_[static_cast<std::size_t>(eye)].baked.fbo);
+  glViewport(0, 0, width, height);
+  glUseProgram(bake_);
+  auto at = [this](const char* name) { return glGetUniformLocation(bake_, name); };
+  glUniform1i(at("uField"), 1);
+  glUniform1i(at("uUseField"), useField ? 1 : 0);
+  setAngles(bake_, v, width, height, fieldOfView);
   const Scotoma& s = v.scotoma;
   glUniform4f(at("uScotoma"), s.radius, s.edge, s.irregularity, s.radius > 0 ? 1.0f : 0.0f);
   glUniform3fv(at("uScotomaPhase"), 1, glm::value_ptr(v.scotomaPhases));
@@ -228,38 +306,87 @@ void VisionPass::setUniforms(const EyeVision& v, glm::vec4 sourceRect, int width
   glUniform1i(at("uPatchCount"), static_cast<int>(spots.size()));
   if (!spots.empty())
     glUniform4fv(at("uPatches"), static_cast<GLsizei>(spots.size()), glm::value_ptr(spots[0]));
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glActiveTexture(GL_TEXTURE0);
 }
 
-unsigned VisionPass::apply(EyeSide eye, const EyeVision& vision, unsigned source,
-                           glm::vec4 sourceRect, int width, int height, float fieldOfView) {
-  Target& t = targets_[static_cast<std::size_t>(eye)];
-  if (!program_ || width <= 0 || height <= 0 || !ensure(t, width, height)) return source;
-  const bool needsMips = vision.blurSigma > 0 || vision.contrast < 1 || vision.haze > 0;
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, source);
-  if (needsMips) glGenerateMipmap(GL_TEXTURE_2D);
-  glBindSampler(0, needsMips ? mipSampler_ : 0);
-  const bool useField = fieldMatters(vision);
-  if (useField) uploadField(vision, eye);
+bool VisionPass::shrink(unsigned from, int fromW, int fromH, Target& to) {
+  if (!ensure(to, (fromW + 3) / 4, (fromH + 3) / 4)) return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
+  glViewport(0, 0, to.width, to.height);
+  glBindTexture(GL_TEXTURE_2D, from);
+  glUniform2f(glGetUniformLocation(quarter_, "uFromTexel"), 1.0f / static_cast<float>(fromW),
+              1.0f / static_cast<float>(fromH));
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  return true;
+}
 
-  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-  glViewport(0, 0, width, height);
+bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, int width,
+                         int height, float fieldOfView) {
+  EyeTargets& e = eyes_[static_cast<std::size_t>(eye)];
+  if (!look_ || width <= 0 || height <= 0 || !ensure(e.baked, width, height)) return false;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glUseProgram(program_);
-  glUniform1i(at("uSource"), 0);
-  glUniform1i(at("uField"), 1);
-  glUniform1i(at("uUseField"), useField ? 1 : 0);
-  setUniforms(vision, sourceRect, width, height, fieldOfView);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, field_[static_cast<std::size_t>(eye)]);
+  glBindVertexArray(vao_);
+  std::vector<float> key = bakeKey(vision, width, height, fieldOfView);
+  if (key != e.key) {
+    bake(eye, vision, width, height, fieldOfView);
+    e.key = std::move(key);
+    e.fieldOfView = fieldOfView;
+  }
+  // The smaller pictures the blur and the local mean read, only as far as they are needed.
+  const int levels = needsMean(vision) ? 3 : blurLevel(blurPixels(vision, height, fieldOfView));
+  glUseProgram(quarter_);
+  glUniform1i(glGetUniformLocation(quarter_, "uFrom"), 0);
   glActiveTexture(GL_TEXTURE0);
+  unsigned from = source;
+  int fromW = width, fromH = height;
+  bool ok = true;
+  for (int k = 0; k < levels && ok; ++k) {
+    Target& to = e.levels[static_cast<std::size_t>(k)];
+    ok = shrink(from, fromW, fromH, to);
+    from = to.texture;
+    fromW = to.width;
+    fromH = to.height;
+  }
+  glBindVertexArray(0);
+  return ok;
+}
+
+void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned source,
+                                   glm::vec2 lensK) {
+  const EyeTargets& e = eyes_[static_cast<std::size_t>(eye)];
+  const int w = e.baked.width, h = e.baked.height;
+  const float sigma = blurPixels(v, h, e.fieldOfView);
+  const int level = blurLevel(sigma);
+  const auto texture = [&](int k) {
+    return k <= 0 ? source : e.levels[static_cast<std::size_t>(k - 1)].texture;
+  };
+  const unsigned units[] = {source, e.baked.texture, texture(level), texture(needsMean(v) ? 3 : 0)};
+  for (int u = 3; u >= 0; --u) {
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
+    glBindTexture(GL_TEXTURE_2D, units[u]);
+  }
+  glUseProgram(look_);
+  auto at = [this](const char* name) { return glGetUniformLocation(look_, name); };
+  glUniform1i(at("uSource"), 0);
+  glUniform1i(at("uStatic"), 1);
+  glUniform1i(at("uBlurLevel"), 2);
+  glUniform1i(at("uMeanLevel"), 3);
+  setAngles(look_, v, w, h, e.fieldOfView);
+  glUniform2fv(at("uK"), 1, glm::value_ptr(lensK));
+  glUniform1f(at("uAspect"), static_cast<float>(w) / static_cast<float>(h));
+  // The taps spread what the level's own smoothing leaves of the blur (their variance 0.8 o^2).
+  const float own = level > 0 ? 0.5f * std::pow(4.0f, static_cast<float>(level)) : 0.0f;
+  const float spread = std::sqrt(std::max(sigma * sigma - own * own, 0.0f) / 0.8f);
+  glUniform1i(at("uBlur"), level >= 0 ? 1 : 0);
+  glUniform2f(at("uBlurOffset"), spread / static_cast<float>(w), spread / static_cast<float>(h));
+  glUniform1f(at("uContrast"), v.contrast);
+  glUniform1f(at("uHaze"), v.haze);
   glBindVertexArray(vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
-  glBindSampler(0, 0);
-  return t.texture;
 }
 
 }  // namespace engine::gl

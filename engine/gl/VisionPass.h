@@ -1,13 +1,13 @@
 #pragma once
 // The vision-disorder pass: takes one eye's finished colour picture and draws what an eye with
-// the disorder sees of it, centred on that eye's optical centre (the picture's centre), into a
-// picture of its own that the lens pass then reads. Shaders stay within OpenGL ES 3.0.
+// the disorder sees of it, centred on that eye's optical centre (the picture's centre), as the
+// lenses take it, so the frame pays for no extra full picture. Shaders stay within OpenGL ES 3.0.
 // Every call needs the context that was current at init(); release() must run while it still is.
 
 #include <array>
 #include <glm/glm.hpp>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/render/VisionEffect.h"
 
@@ -22,28 +22,37 @@ class VisionPass {
   bool init(std::string& error);
   void release();
 
-  // Draws eye `eye` of `frame` from `source` (an RGBA texture; `sourceRect` the eye's part of it
-  // as uv offset and size) for an eye picture of width x height with a vertical field of view
-  // of `fieldOfView` degrees. Returns the texture to show; `source` itself when the pass cannot
-  // draw. Leaves the framebuffer binding, viewport and program to the caller.
-  unsigned apply(EyeSide eye, const EyeVision& vision, unsigned source, glm::vec4 sourceRect,
-                 int width, int height, float fieldOfView);
+  // Readies eye `eye` for drawing: what is fixed to the eye is drawn again when the effects, the
+  // size or the field of view (vertical, degrees) changed, and `source` (the eye's finished
+  // RGBA picture, width x height) is made into the smaller pictures the blur reads. False when the pass cannot
+  // draw; the renderer then shows the picture as it is. Leaves the framebuffer, viewport and
+  // program to the caller.
+  bool prepare(EyeSide eye, const EyeVision& vision, unsigned source, int width, int height,
+               float fieldOfView);
+  // Draws the prepared eye's picture as the disorder lets it be seen and bent by lenses of
+  // coefficients `lensK` (the renderer's barrel) into the bound framebuffer's viewport.
+  void drawThroughLenses(EyeSide eye, const EyeVision& vision, unsigned source, glm::vec2 lensK);
 
  private:
   struct Target {
     unsigned fbo = 0, texture = 0;
     int width = 0, height = 0;
   };
+  struct EyeTargets {
+    Target baked;                  // fixed to the eye: light let through, displacement
+    std::vector<float> key;        // what `baked` was drawn from
+    float fieldOfView = 60;
+    std::array<Target, 3> levels;  // the picture 4, 16 and 64 times smaller
+  };
+  static void setClampedLinear(unsigned texture);
   bool ensure(Target& t, int width, int height);
-  void uploadField(const EyeVision& vision, EyeSide eye);
-  void setUniforms(const EyeVision& vision, glm::vec4 sourceRect, int width, int height,
-                   float fieldOfView);
-  int at(const char* name) const;
+  void setAngles(unsigned program, const EyeVision& v, int width, int height, float fieldOfView);
+  void bake(EyeSide eye, const EyeVision& v, int width, int height, float fieldOfView);
+  bool shrink(unsigned from, int fromW, int fromH, Target& to);
 
-  unsigned program_ = 0, vao_ = 0, mipSampler_ = 0;
+  unsigned bake_ = 0, look_ = 0, quarter_ = 0, vao_ = 0;
   std::array<unsigned, 2> field_{};
-  std::array<std::optional<std::array<float, kFieldPoints>>, 2> lastField_;
-  std::array<Target, 2> targets_{};
+  std::array<EyeTargets, 2> eyes_{};
 };
 
 }  // namespace engine::gl

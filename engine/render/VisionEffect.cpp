@@ -94,20 +94,29 @@ std::optional<VisionFrame> visionFrame(const Scene& scene, const VisionProfiles*
 }
 
 std::vector<float> fieldMap(const EyeVision& vision, EyeSide eye) {
-  // Gaussian radial basis functions through the points (about the field's mean, so the map
-  // tends to it between far points): exact at every point, smooth between them, and round where
-  // a square grid would show its rows.
+  // A smooth local mean of the points (Gaussian weights) plus Gaussian radial basis functions
+  // through what it misses: exact at every point, round where a square grid would show its rows,
+  // and beyond the grid the local mean holds the outermost points' values instead of drifting
+  // back to the field's mean.
   constexpr int n = kFieldPoints;
-  constexpr double sigma2 = 2.0 * 4.0 * 4.0;
+  constexpr double sigma2 = 2.0 * 4.0 * 4.0, meanSigma2 = 2.0 * 5.0 * 5.0;
   std::array<glm::dvec2, n> at{};
-  double mean = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n; ++i)
     at[static_cast<std::size_t>(i)] = glm::dvec2(fieldPoint(eye, i));
-    mean += vision.field[static_cast<std::size_t>(i)] / n;
-  }
+  auto localMean = [&](glm::dvec2 x) {
+    double sum = 0, weights = 0;
+    for (int i = 0; i < n; ++i) {
+      const glm::dvec2 d = x - at[static_cast<std::size_t>(i)];
+      const double g = std::exp(-glm::dot(d, d) / meanSigma2);
+      sum += g * vision.field[static_cast<std::size_t>(i)];
+      weights += g;
+    }
+    return weights > 0 ? sum / weights : double{kMaxFieldDb};
+  };
   std::vector<double> a(n * n), w(n);
   for (int i = 0; i < n; ++i) {
-    w[static_cast<std::size_t>(i)] = vision.field[static_cast<std::size_t>(i)] - mean;
+    w[static_cast<std::size_t>(i)] =
+        vision.field[static_cast<std::size_t>(i)] - localMean(at[static_cast<std::size_t>(i)]);
     for (int j = 0; j < n; ++j) {
       const glm::dvec2 d = at[static_cast<std::size_t>(i)] - at[static_cast<std::size_t>(j)];
       a[static_cast<std::size_t>(i * n + j)] = std::exp(-glm::dot(d, d) / sigma2);
@@ -130,7 +139,7 @@ std::vector<float> fieldMap(const EyeVision& vision, EyeSide eye) {
   for (int row = 0; row < kFieldMapSide; ++row)
     for (int col = 0; col < kFieldMapSide; ++col) {
       const glm::dvec2 x(col - kFieldMapReach, row - kFieldMapReach);
-      double v = mean;
+      double v = localMean(x);
       for (int i = 0; i < n; ++i) {
         const glm::dvec2 d = x - at[static_cast<std::size_t>(i)];
         v += w[static_cast<std::size_t>(i)] * std::exp(-glm::dot(d, d) / sigma2);

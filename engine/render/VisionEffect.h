@@ -77,9 +77,8 @@ std::optional<VisionFrame> visionFrame(const Scene& scene, const VisionProfiles*
 void addProfile(EyeVision& into, const VisionProfile& profile, EyeSide eye, unsigned aspects);
 
 // The field of one eye as a map of dB, one value a degree from -kFieldMapReach to kFieldMapReach
-// on both axes, bottom row first: it passes through every 24-2 point and is smooth between
-// them. Past 25 degrees the view holds the value where the line from the centre crosses that
-// circle (the outermost points lie at 21 to 27 degrees).
+// on both axes, bottom row first: it passes through every 24-2 point, is smooth between them and
+// beyond the grid holds the values of the outermost points near it.
 std::vector<float> fieldMap(const EyeVision& vision, EyeSide eye);
 
 }  // namespace engine

@@ -48,6 +48,7 @@ void Text::describe(TypeBuilder<Text>& b) {
   b.field("text", &Text::text);
   b.field("fontSize", &Text::fontSize);
   b.field("alignment", &Text::alignment);
+  b.color("backdrop", &Text::backdrop);
 }
 
 Text* findLabel(Node& node) {

@@ -32,6 +32,9 @@ class Text : public Graphic {
   std::string text;
   int fontSize = 14;
   std::string alignment = "UpperLeft";
+  // A plate filling the rect behind the text while there is text to show (none while alpha is 0),
+  // so that text over the view keeps its contrast whatever is behind it.
+  glm::vec4 backdrop{0, 0, 0, 0};
 
   // The parsed alignment; an unknown text counts as UpperLeft (reported once, on creation).
   TextAlignment align() const;

@@ -15,7 +15,7 @@ namespace collect::test {
 namespace {
 
 constexpr int kClients = 50;
-constexpr int kPostsPerClient = 40;  // 2,000 posts in all
+constexpr int kPostsPerClient = 100;  // 5,000 posts in all
 
 // Every post carries a unique identifier, so lost and doubled rows both show.
 std::string postId(int client, int n) {
@@ -97,7 +97,7 @@ std::string integrityCheck(const std::string& db) {
   return verdict;
 }
 
-TEST(CollectLoad, TwoThousandPostsFromFiftyClientsAreAllStoredOnce) {
+TEST(CollectLoad, FiveThousandPostsFromFiftyClientsAreAllStoredOnce) {
   CollectorProcess c;
   ASSERT_TRUE(c.started()) << c.log();
   std::atomic<bool> stop{false};
@@ -126,8 +126,8 @@ TEST(CollectLoad, SigkillDuringLoadKeepsEveryAnsweredPostAndASoundDatabase) {
   std::atomic<int> answered{0};
   LoadResult load;
   std::thread loader([&] { load = runLoad(c, stop, answered); });
-  // Kill once a fair part of the load is through; bounded, as the clients stop after 2,000.
-  for (int i = 0; i < 3000 && answered < 500; ++i)
+  // Kill halfway through; bounded, as the clients stop after 5,000.
+  for (int i = 0; i < 6000 && answered < kClients * kPostsPerClient / 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   c.killHard();
   stop = true;

@@ -18,6 +18,15 @@ ScenePlan fixturePlan() {
   return plan;
 }
 
+// A database holding response 1 only.
+std::string oneResponseDatabase(const evacvr::test::TempDir& dir) {
+  const std::string db = dir.file("r.sqlite");
+  std::string error;
+  auto store = ResponseStore::openForWriting(db, error);
+  EXPECT_TRUE(store && store->insert(utcTimestamp(), sampleValues("A"), error)) << error;
+  return db;
+}
+
 TEST(CollectPlot, SceneBoxesAndSpotsComeOutInWorldCoordinates) {
   const ScenePlan plan = fixturePlan();
   auto box = [&](const std::string& name) -> const PlanBox* {
@@ -81,7 +90,8 @@ TEST(CollectPlot, SvgOfAStoredResponseShowsThePlanAndTheRoute) {
     std::string error;
     auto store = ResponseStore::openForWriting(db, error);
     ASSERT_TRUE(store) << error;
-    ResponseValues v = sampleValues("<script>alert('x')</script> & \x01");
+    // A control, a noncharacter and a byte of no UTF-8 sequence: none of them may reach the XML.
+    ResponseValues v = sampleValues("<script>alert('x')</script> & \x01\xEF\xBF\xBE\xFF");
     v[8] = "1-41-2-44-3-45-10-999";
     ASSERT_TRUE(store->insert(utcTimestamp(), v, error));
     v[7] = "no";
@@ -127,7 +137,8 @@ TEST(CollectPlot, SvgOfAStoredResponseShowsThePlanAndTheRoute) {
   const auto marks = got["marks"].get<std::vector<std::string>>();
   for (const char* m : {"Plan", "Exit", "Start", "End"})
     EXPECT_NE(std::find(marks.begin(), marks.end(), m), marks.end()) << m;
-  EXPECT_NE(got["title"].get<std::string>().find("<script>alert('x')</script> & \xEF\xBF\xBD"),
+  EXPECT_NE(got["title"].get<std::string>().find(
+                "<script>alert('x')</script> & \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"),
             std::string::npos);
   EXPECT_EQ(got["legend"][0], "End: exit reached");
 
@@ -142,13 +153,7 @@ TEST(CollectPlot, SvgOfAStoredResponseShowsThePlanAndTheRoute) {
 
 TEST(CollectPlot, BadInputIsRefusedWithAReason) {
   evacvr::test::TempDir dir;
-  const std::string db = dir.file("r.sqlite");
-  {
-    std::string error;
-    auto store = ResponseStore::openForWriting(db, error);
-    ASSERT_TRUE(store && store->insert(utcTimestamp(), sampleValues("A"), error)) << error;
-  }
-  const std::string fixtures = EVACVR_TEST_FIXTURES "/collect/";
+  const std::string db = oneResponseDatabase(dir);
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -159,9 +164,6 @@ TEST(CollectPlot, BadInputIsRefusedWithAReason) {
       {{"--response", "x", "--scene", kScene}, 2, "--response wants"},
       {{"--response", "1"}, 2, "give --scene"},
       {{"--response", "1", "--all", "--scene", kScene}, 2, "one of --response"},
-      {{"--response", "1", "--scene", fixtures + "escape.json"}, 1, "outside the scene folder"},
-      {{"--response", "1", "--scene", fixtures + "loop.json"}, 1, "includes itself"},
-      {{"--response", "1", "--scene", fixtures + "missing.json"}, 1, "cannot read"},
   };
   for (const auto& k : cases) {
     std::vector<std::string> args = {EVACVR_COLLECT_BINARY, "plot", "--db", db, "--out",
@@ -170,6 +172,56 @@ TEST(CollectPlot, BadInputIsRefusedWithAReason) {
     const auto r = evacvr::test::runProcess(args);
     EXPECT_EQ(r.exitCode, k.code) << k.message << ": " << r.err;
     EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("o.svg"))) << k.message;
+  }
+}
+
+// A scene that cannot be drawn is bad input like a bad option: exit 2, one line naming why.
+TEST(CollectPlot, ABadSceneGivesExit2AndOneLine) {
+  evacvr::test::TempDir dir;
+  const std::string db = oneResponseDatabase(dir);
+  std::filesystem::create_directory(dir.file("folder"));
+  std::filesystem::copy_file(EVACVR_TEST_FIXTURES "/collect/prefabs/walls.json",
+                             dir.file("walls.json"));
+  std::string nested = R"({"name": "n"})";
+  for (int i = 0; i < 70; ++i)
+    nested = R"({"name": "n", "children": [)" + nested + "]}";
+  const std::string fixtures = EVACVR_TEST_FIXTURES "/collect/";
+  struct Case {
+    std::string scene;  // the file's text, or a path when it starts with '/'
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {fixtures + "escape.json", "outside the scene folder"},
+      {fixtures + "loop.json", "includes itself"},
+      {fixtures + "missing.json", "cannot read the scene file"},
+      {dir.path(), "cannot read the scene file"},
+      {R"({"nodes": [{"prefab": "folder"}]})", "cannot read prefab \"folder\""},
+      {"{\"nodes\": [", "not a scene file"},
+      {R"({"nodes": [{"name": 5}]})", "must be text"},
+      {R"({"nodes": [{"name": "a", "tag": ["x"]}]})", "must be text"},
+      {R"({"nodes": [{"prefab": "walls.json", "name": {}}]})", "must be text"},
+      {R"({"nodes": [{"position": [0, 1e39, 0]}]})", "must be [x, y, z]"},
+      {R"({"nodes": [{"components": [{"type": "GazeTeleport", "arrow_number": 4294967297}]}]})",
+       "must be a whole number"},
+      {R"({"nodes": [{"components": [{"type": "GazeTeleport", "arrow_number": 2.5}]}]})",
+       "must be a whole number"},
+      {R"({"nodes": [)" + nested + "]}", "levels deep"},
+      {"{\"nodes\": [{\"name\": \"line\\nbreak\", \"children\": 1}]}",
+       "node \"line\\x0abreak\": \"children\" is not a list"},
+  };
+  for (const auto& k : cases) {
+    std::string scene = k.scene;
+    if (scene.front() != '/') {
+      dir.write("scene.json", k.scene);
+      scene = dir.file("scene.json");
+    }
+    const auto r =
+        evacvr::test::runProcess({EVACVR_COLLECT_BINARY, "plot", "--db", db, "--response", "1",
+                                  "--scene", scene, "--out", dir.file("o.svg")});
+    EXPECT_EQ(r.exitCode, 2) << k.message << ": " << r.err;
+    EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("o.svg"))) << k.message;
   }
 }

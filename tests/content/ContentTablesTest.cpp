@@ -191,11 +191,13 @@ TEST(LabelTable, EveryLabelHasAWellFormedUniqueIdAndFiveTranslatedWordings) {
 
 TEST(LabelTable, NoWordingIsAValueTextThatMustStayUntranslated) {
   // Toggle labels are stored into the record as they read, so they keep these texts in every
-  // language and carry no localised wording.
+  // language and carry no localised wording. Only the value.* wordings, shown beside them as
+  // what the value means in the participant's language, may read like one.
   const std::set<std::string> untranslated = {
       "English",  "Greek",   "Spanish", "German",   "Portuguese",   "Cyprus", "Spain",
       "Portugal", "Ireland", "Germany", "Other EU", "Other non-EU", "Yes",    "No"};
   for (const auto& label : labelTable().value("labels", json::array())) {
+    if (label.value("id", "").starts_with("value.")) continue;
     for (const auto& code : kLanguageCodes) {
       const std::string wording = label.value(code, "");
       EXPECT_FALSE(untranslated.contains(wording))

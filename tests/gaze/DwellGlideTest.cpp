@@ -50,11 +50,14 @@ TEST_F(DwellGlideTest, ActivatesInTheFirstFrameThatReachesTheDwellTime) {
   struct Case {
     float gazeTime;
     int frame;
+    float dt = kDt;
   };
-  // 2 s is reached exactly in frame 8; 0.3 s first in frame 2; 0 s at the first tick.
-  for (Case c : {Case{2.0f, 8}, Case{0.3f, 2}, Case{0.0f, 1}}) {
-    SCOPED_TRACE(c.gazeTime);
-    evacvr::test::World w{kDt};
+  // 2 s is reached exactly in frame 8; 0.3 s first in frame 2; 0 s at the first tick. Frame
+  // times whose float sums fall a hair short of 2 s still reach it in the 120th, 100th, 180th.
+  for (Case c : {Case{2.0f, 8}, Case{0.3f, 2}, Case{0.0f, 1}, Case{2.0f, 120, 1.0f / 60},
+                 Case{2.0f, 100, 0.02f}, Case{2.0f, 180, 1.0f / 90}}) {
+    SCOPED_TRACE(testing::Message() << c.gazeTime << " s at dt " << c.dt);
+    evacvr::test::World w{c.dt};
     Node& r = w.node("Rig");
     auto& t = w.node("Spot").addComponent<InfoPoints>();
     t.gazeTime = c.gazeTime;

@@ -228,6 +228,18 @@ TEST(RenderPixels, WorldTextLeavesGlyphPixels) {
   EXPECT_LT(after, (x1 - x0) * (y1 - y0) / 3);
 }
 
+// A backdrop shows behind text only while there is text: the clear colour stays until then.
+TEST(RenderPixels, TextBackdropFillsTheRectOnlyWhileThereIsText) {
+  Fixture f;
+  f.label->backdrop = {0.2f, 0.4f, 0.9f, 1};
+  const int x = kW / 2 - 45, y = kH / 2 - 47;  // inside the label's rect, left of the glyphs
+  EXPECT_NEAR(f.render().luma(x, y), 0.05f, 0.02f);
+  f.label->text = "Exit";
+  const Picture p = f.render();
+  EXPECT_GT(p.luma(x, y), 0.3f);
+  EXPECT_GT(p.brightIn(kW / 2 - 30, 10, kW / 2 + 30, kH / 2 - 35, 0.7f), 20);  // glyphs on top
+}
+
 TEST(RenderPixels, HalfTransparentFullViewImageHalvesTheBrightness) {
   Fixture f;
   const Picture clear = f.render();

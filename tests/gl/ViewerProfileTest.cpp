@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "Scripts/Record.h"
+#include "app/AppSetup.h"
 #include "app/window/DesktopVrRuntime.h"
 #include "app/window/ViewerChooser.h"
 #include "engine/core/Log.h"
+#include "tests/support/World.h"
 
 namespace {
 
@@ -102,7 +106,7 @@ TEST(ViewerProfiles, ConfigDirectoryFollowsXdgThenHome) {
 
 TEST(ViewerProfiles, ChooserRowsAreHitWhereTheyAreDrawn) {
   const int w = 1280, h = 720;
-  const auto items = evacvr::chooserItems(w, h);
+  const auto items = evacvr::chooserItems(w, h, "Choose");
   std::size_t row = 0;
   for (const auto& item : items) {
     if (item.text.empty() || item.text.find("   ") == std::string::npos) continue;
@@ -113,6 +117,19 @@ TEST(ViewerProfiles, ChooserRowsAreHitWhereTheyAreDrawn) {
   }
   EXPECT_EQ(row, evacvr::builtInViewerProfiles().size());
   EXPECT_EQ(evacvr::chooserRowAt(w, h, {2, 2}), std::nullopt);
+}
+
+// The title speaks the participant's language once one is chosen, English before.
+TEST(ViewerProfiles, ChooserTitleIsInTheParticipantsLanguage) {
+  evacvr::test::World world;
+  std::string error;
+  ASSERT_TRUE(evacvr::setUpApp(world.app, evacvr::defaultPaths(), error)) << error;
+  EXPECT_EQ(evacvr::chooserTitle(world.app), "Choose your viewer");
+  evacvr::record(world.app).Language = "German";
+  EXPECT_EQ(evacvr::chooserTitle(world.app), "Wählen Sie Ihre Brille");
+  const auto items = evacvr::chooserItems(640, 360, evacvr::chooserTitle(world.app));
+  EXPECT_TRUE(std::any_of(items.begin(), items.end(),
+                          [](const auto& i) { return i.text == "Wählen Sie Ihre Brille"; }));
 }
 
 }  // namespace

@@ -190,6 +190,31 @@ TEST(VisionField, TheMapPassesThroughEveryPointAndKeepsAnEvenField) {
     ASSERT_NEAR(db, 30, 1e-3f);
 }
 
+// Beyond the grid the view keeps what its outermost points saw: a tunnel stays dark to the
+// corners, a central loss leaves the periphery whole (both within 2 dB: the step from the
+// tunnel to the lost field rings a little).
+TEST(VisionField, BeyondTheGridTheOutermostPointsHold) {
+  for (const bool tunnel : {true, false}) {
+    SCOPED_TRACE(tunnel ? "tunnel" : "central loss");
+    engine::EyeVision v;
+    for (int i = 0; i < engine::kFieldPoints; ++i) {
+      const bool inner = glm::length(engine::fieldPoint(EyeSide::Right, i)) < 10;
+      v.field[static_cast<std::size_t>(i)] = inner == tunnel ? 30.0f : 0.0f;
+    }
+    const std::vector<float> map = engine::fieldMap(v, EyeSide::Right);
+    for (int row = 0; row < engine::kFieldMapSide; ++row)
+      for (int col = 0; col < engine::kFieldMapSide; ++col) {
+        const glm::vec2 deg(col - engine::kFieldMapReach, row - engine::kFieldMapReach);
+        if (glm::length(deg) < 26) continue;
+        const float db = map[static_cast<std::size_t>(row * engine::kFieldMapSide + col)];
+        if (tunnel)
+          ASSERT_LT(db, 2.0f) << deg.x << ", " << deg.y;
+        else
+          ASSERT_GT(db, 28.0f) << deg.x << ", " << deg.y;
+      }
+  }
+}
+
 struct EffectWorld {
   evacvr::test::World w;
   engine::VisionProfiles profiles;

@@ -4,11 +4,14 @@
 #include "Scripts/Buttons.h"
 #include "Scripts/FinishButton.h"
 #include "Scripts/GoogleFormSender.h"
+#include "Scripts/Record.h"
 #include "app/AppSetup.h"
 #include "app/HeadTracker.h"  // mainCamera
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Rotation.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/vr/GazePointer.h"
 #include "tests/support/World.h"
 
@@ -57,6 +60,35 @@ TEST(QuestionnaireScene, TheGazeFromTheHeadReachesEveryControlOnItsPage) {
   for (auto* clip : finish.AfterQuestions)
     EXPECT_NE(clip, nullptr);
   EXPECT_NE(finish.audioSource, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Each question page says how far the questions have come, in the participant's language, and
+// lights one more segment of its bar.
+TEST(QuestionnaireScene, QuestionPagesShowTheirProgressInTheParticipantsLanguage) {
+  MenuScene w;
+  evacvr::record(w.app).Language = "Greek";
+  w.named("Canvas").setActive(false);
+  w.named("Questionnaire").setActive(true);
+  for (int page = 1; page <= 4; ++page) {
+    const std::string q = "q" + std::to_string(page);
+    for (int p = 1; p <= 6; ++p)
+      w.named("q" + std::to_string(p)).setActive(p == page);
+    w.frames(1);
+    engine::Node& progress = *w.named(q).find("Progress");
+    auto* count = progress.find("Count")->getComponent<engine::Text>();
+    ASSERT_TRUE(count) << q;
+    EXPECT_EQ(count->text, std::to_string(page) + " από 4");
+    int lit = 0;
+    for (int s = 1; s <= 4; ++s) {
+      auto* segment = progress.find("Segment" + std::to_string(s))->getComponent<engine::Image>();
+      lit += segment->color.r > 0.5f ? 1 : 0;
+    }
+    EXPECT_EQ(lit, page) << q;
+  }
 }
 
 }  // namespace

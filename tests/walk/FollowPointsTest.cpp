@@ -289,6 +289,19 @@ TEST(FollowPoints, WalkEndsAtTheMainMenusScenarioPanel) {
   }
 }
 
+// The fade and the 2 s wait beside it end in the same frame: frame times that do not sum to
+// exactly 2 in floating point must not leave the fade one frame short when the menu loads.
+TEST(FollowPoints, TheClosingFadeCompletesAtCommonFrameRates) {
+  for (float dt : {1.0f / 60, 1.0f / 72, 1.0f / 90, 0.02f, 0.05f}) {
+    SCOPED_TRACE(dt);
+    ReflectionWorld r{dt};
+    ASSERT_TRUE(r.w.runUntil([&] { return r.w.app.scenes().currentIndex() == 0; }, 60));
+    EXPECT_TRUE(r.w.logged("Fade-in complete!"));
+    ASSERT_FALSE(r.blackSamples.empty());
+    EXPECT_EQ(r.blackSamples.back().a, 1.0f);
+  }
+}
+
 TEST(FollowPoints, AnEmptyRouteStallsTheWalk) {
   ReflectionWorld r{kQuarter, [](ReflectionWorld& w, engine::Scene&) { w.fp->points2.clear(); }};
   ASSERT_TRUE(r.w.runUntil([&] { return r.fp->start_moving2; }));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <queue>
 #include <set>
 #include <sstream>
@@ -22,6 +23,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Raycast.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/VisionEffect.h"
 #include "engine/ui/Image.h"
 #include "tests/support/Process.h"
@@ -81,6 +84,23 @@ TEST(EvacuationScene, EveryControllerReferenceIsSet) {
   EXPECT_EQ(w.named("Head").tag, "MainCamera");
   EXPECT_TRUE(w.named("alarm_sound").getComponent<engine::AudioSource>()->loop);
   EXPECT_EQ(w.named("alarm_sound").getComponent<engine::AudioSource>()->clip->id, "sfx/siren");
+}
+
+// The plan on the wall, and the plan lit up for gazing, read in the participant's language; so
+// does a later visit in another language.
+TEST(EvacuationScene, ThePlanIsDrawnInTheParticipantsLanguage) {
+  const std::pair<const char*, const char*> cases[] = {{"Greek", "evac_plan_el"},
+                                                       {"English", "evac_plan"},
+                                                       {"Portuguese", "evac_plan_pt"},
+                                                       {"German", "evac_plan_de"}};
+  for (const auto& [language, picture] : cases) {
+    EvacuationWorld w("Normal Vision", language);
+    for (const char* name : {"Picture", "evac_plan_1"}) {
+      auto* mesh = w.named(name).getComponent<engine::MeshRenderer>();
+      ASSERT_TRUE(mesh && mesh->material && mesh->material->mainTexture) << name;
+      EXPECT_EQ(mesh->material->mainTexture->id, picture) << language << " " << name;
+    }
+  }
 }
 
 TEST(EvacuationScene, ClipArraysHoldEveryEntryTheStepsReadInEachLanguage) {
@@ -275,14 +295,17 @@ TEST(EvacuationScene, FiresHideTheSpotsBehindThem) {
 
 TEST(EvacuationScene, TheSelectedDisorderIsSeenThroughTheEyes) {
   const struct {
-    const char* scenario;
+    std::optional<std::string> scenario;
     bool diabetic, blur, macular;
   } cases[] = {{"Diabetic Retinopathy", true, true, false},
                {"Macular Degeneration", false, false, true},
-               {"Normal Vision", false, false, false}};
+               {"Normal Vision", false, false, false},
+               {std::nullopt, true, true, false}};  // arrived from the tutorial
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.scenario);
+    SCOPED_TRACE(c.scenario.value_or("(none)"));
     EvacuationWorld w(c.scenario);
+    // The record names the condition shown, which the reflection walk then shows too.
+    EXPECT_EQ(evacvr::record(w.app).Scenario_Selected, c.scenario.value_or("Diabetic Retinopathy"));
     std::string error;
     ASSERT_TRUE(evacvr::loadVisionProfiles(w.app, evacvr::defaultPaths().visionDir, error))
         << error;
@@ -290,10 +313,9 @@ TEST(EvacuationScene, TheSelectedDisorderIsSeenThroughTheEyes) {
     EXPECT_EQ(gm.Scenario_Diabetic->activeInHierarchy(), c.diabetic);
     EXPECT_EQ(gm.Scenario_BlurDiabetic->activeInHierarchy(), c.blur);
     EXPECT_EQ(gm.Scenario_Macular->activeInHierarchy(), c.macular);
-    const std::pair<engine::Node*, const char*> objects[] = {
-        {gm.Scenario_Diabetic, "diabetic"},
-        {gm.Scenario_BlurDiabetic, "diabetic"},
-        {gm.Scenario_Macular, "macular"}};
+    const std::pair<engine::Node*, const char*> objects[] = {{gm.Scenario_Diabetic, "diabetic"},
+                                                             {gm.Scenario_BlurDiabetic, "diabetic"},
+                                                             {gm.Scenario_Macular, "macular"}};
     for (const auto& [node, disorder] : objects) {
       auto* effect = node->getComponent<engine::VisionEffect>();
       ASSERT_TRUE(effect) << node->name();
@@ -302,7 +324,8 @@ TEST(EvacuationScene, TheSelectedDisorderIsSeenThroughTheEyes) {
     }
     // Between them the two diabetic objects bring the whole profile, each a part of it.
     const unsigned spots = *gm.Scenario_Diabetic->getComponent<engine::VisionEffect>()->aspects();
-    const unsigned blur = *gm.Scenario_BlurDiabetic->getComponent<engine::VisionEffect>()->aspects();
+    const unsigned blur =
+        *gm.Scenario_BlurDiabetic->getComponent<engine::VisionEffect>()->aspects();
     EXPECT_EQ(spots & blur, 0u);
     EXPECT_TRUE(blur & engine::kAspectBlur);
     EXPECT_TRUE(spots & engine::kAspectPatches);

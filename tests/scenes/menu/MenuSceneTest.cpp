@@ -140,7 +140,9 @@ TEST(MenuScene, ToggleLabelsReadTheValueTextsAndLabelsAreLocalised) {
   w.scene().forEachNode([&](engine::Node& n) {
     auto* text = n.getComponent<engine::Text>();
     if (!text) return;
-    const bool toggleValue = n.parent() && n.parent()->getComponent<engine::Toggle>();
+    const bool onToggle = n.parent() && n.parent()->getComponent<engine::Toggle>();
+    if (onToggle && n.name() == "Meaning") return;  // the value's meaning: its own test
+    const bool toggleValue = onToggle;
     const bool typed =
         (n.parent() && n.parent()->getComponent<engine::InputField>()) || text == m.code;
     auto* ml = n.getComponent<evacvr::MultilanguageText>();
@@ -157,6 +159,43 @@ TEST(MenuScene, ToggleLabelsReadTheValueTextsAndLabelsAreLocalised) {
     ++localised;
   });
   EXPECT_GT(localised, 0);
+}
+
+// Beside each stored value, what it means to the participant: a language by its own name, a
+// country or an answer in the participant's language (nothing in English, which would repeat it).
+TEST(MenuScene, TogglesSayWhatTheirValueMeansInTheParticipantsLanguage) {
+  struct Case {
+    const char* toggle;
+    const char* value;
+    const char* english;  // the meaning shown in English, before or after choosing it
+    const char* greek;
+  };
+  const Case cases[] = {{"GR_Lang", "Greek", "Ελληνικά", "Ελληνικά"},
+                        {"POR_LANG", "Portuguese", "Português", "Português"},
+                        {"CY", "Cyprus", "", "Κύπρος"},
+                        {"OTH_NON_EU", "Other non-EU", "", "Χώρα εκτός ΕΕ"},
+                        {"VS_NO", "No", "", "Όχι"}};
+  SceneWorld w;
+  w.load(0);
+  for (const char* language : {"English", "Greek"}) {
+    evacvr::record(w.app).Language = language;
+    for (const char* panel : {"Language_Panel", "Details_Panel"}) {
+      w.named(panel).setActive(true);
+      w.frames(1);
+    }
+    for (const Case& c : cases) {
+      engine::Node& toggle = w.named(c.toggle);
+      EXPECT_EQ(engine::findLabel(toggle)->text, c.value) << c.toggle << " in " << language;
+      engine::Node* meaning = toggle.find("Meaning");
+      ASSERT_TRUE(meaning) << c.toggle;
+      EXPECT_EQ(meaning->getComponent<engine::Text>()->text,
+                std::string(language) == "Greek" ? c.greek : c.english)
+          << c.toggle << " in " << language;
+    }
+    for (const char* panel : {"Language_Panel", "Details_Panel"})
+      w.named(panel).setActive(false);
+  }
+  EXPECT_FALSE(w.named("EN_Lang").find("Meaning")) << "English needs no second name";
 }
 
 TEST(MenuScene, ControlsNavigateBetweenThePanelsAndBack) {

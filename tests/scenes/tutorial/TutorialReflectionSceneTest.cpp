@@ -18,12 +18,16 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/gl/Font.h"
 #include "engine/math/Rotation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Raycast.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRaycast.h"
 #include "engine/vr/GazePointer.h"
 #include "tests/support/Process.h"
 #include "tests/support/SceneWorld.h"
@@ -164,6 +168,27 @@ TEST(TutorialScene, TheSkipControlTrailsTheHeadingAboveTheLineOfSight) {
   EXPECT_EQ(pointer->currentObject(), &skip);
 }
 
+// Its wording fits one line in every language, white on the column's dark blue.
+TEST(TutorialScene, TheSkipControlReadsOnOneLineInEveryLanguage) {
+  engine::gl::Font font;
+  std::string error;
+  ASSERT_TRUE(font.load(engine::gl::kDefaultFontPath, error)) << error;
+  for (const char* language : {"English", "Greek", "Spanish", "German", "Portuguese"}) {
+    evacvr::test::SceneWorld w(kTutorial, "Normal Vision", language);
+    engine::Node& shown = w.named("SkipTutorial_Text");
+    auto* text = shown.getComponent<engine::Text>();
+    ASSERT_TRUE(text);
+    const auto rect = engine::rectOf(shown, engine::Screen{});
+    ASSERT_TRUE(rect) << language;
+    EXPECT_LE(font.lineWidth(text->text, static_cast<float>(text->fontSize)), rect->size().x)
+        << language << ": \"" << text->text << "\" wraps";
+    EXPECT_EQ(text->color, glm::vec4(1));
+    auto* plate = w.named("SkipTutorial_Label").getComponent<engine::Image>();
+    ASSERT_TRUE(plate);
+    EXPECT_LT(glm::length(glm::vec3(plate->color)), 0.3f) << "not a dark plate";
+  }
+}
+
 TEST(TutorialScene, EveryStepHasItsClipInEachLanguage) {
   SceneWorld w(kTutorial);
   auto& t = *w.named("Tutorial").getComponent<evacvr::Tutorial>();
@@ -268,6 +293,8 @@ TEST(TutorialScripts, GazingAtBothSpotsLeadsIntoTheScenario) {
   // Exit 0: the last step waited until the scenario (scene 2) was loaded.
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(run.logged("10 seconds have passed after audio ended!", kTutorial));
+  // No condition was chosen on this route; the scenario shows and records diabetic retinopathy.
+  EXPECT_EQ(run.record["Scenario_Selected"], "Diabetic Retinopathy");
   for (const auto& e : run.log)
     EXPECT_NE(e["level"], "error") << e["text"];
 }

@@ -1,0 +1,202 @@
+// Vision effects on rendered stereo frames: where each eye's effect lands, what the field's dB
+// values do to the pixels, and what the bundled profiles leave of the view.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "app/AppSetup.h"
+#include "engine/Engine.h"
+#include "engine/gl/GlContext.h"
+#include "engine/gl/Renderer.h"
+#include "engine/io/VisionProfileFile.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/VisionEffect.h"
+#include "tests/support/World.h"
+
+using engine::EyeSide;
+
+namespace {
+
+constexpr int kW = 640, kH = 360, kEyeW = kW / 2;
+constexpr float kFov = 60;
+const glm::vec3 kWall{0.7f, 0.7f, 0.7f};
+
+struct Frame {
+  std::vector<std::uint8_t> rgba;
+  float luma(int x, int y) const {
+    const auto* p = &rgba[(static_cast<std::size_t>(y) * kW + x) * 4];
+    return (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.0f;
+  }
+};
+
+// Where a direction `deg` of eye `eye` lands without lenses: the pixel (x from the frame's left,
+// y from the top).
+glm::ivec2 pixelOf(EyeSide eye, glm::vec2 deg) {
+  const float tanY = std::tan(glm::radians(kFov * 0.5f));
+  const glm::vec2 tanHalf(tanY * kEyeW / kH, tanY);
+  const float e = glm::length(deg);
+  const glm::vec2 t = e > 0 ? deg / e * std::tan(glm::radians(e)) : glm::vec2(0);
+  const glm::vec2 uv = t / tanHalf * 0.5f + 0.5f;
+  return {static_cast<int>(std::lround(uv.x * kEyeW - 0.5f)) + kEyeW * static_cast<int>(eye),
+          static_cast<int>(std::lround((1 - uv.y) * kH - 0.5f))};
+}
+
+// A head camera before an even wall (its clear colour), drawn by the renderer in stereo.
+struct VisionFrames {
+  evacvr::test::World world;
+  engine::gl::GlContext context;
+  std::unique_ptr<engine::gl::Renderer> renderer;
+  engine::gl::OffscreenTarget target;
+  engine::VisionEffect* effect = nullptr;
+  engine::VisionProfiles& profiles;
+
+  VisionFrames() : profiles(world.app.state<engine::VisionProfiles>()) {
+    engine::installEngine(world.app);
+    engine::installRender(world.app);
+    auto& head = world.node("Head");
+    head.tag = "MainCamera";
+    head.addComponent<engine::Camera>().clearColor = glm::vec4(kWall, 1);
+    effect = &world.node("Effect").addComponent<engine::VisionEffect>();
+    std::string error;
+    renderer = std::make_unique<engine::gl::Renderer>(world.app);
+    EXPECT_TRUE(context.create(error) && renderer->init(error) && target.create(kW, kH, error))
+        << error;
+  }
+  ~VisionFrames() {
+    context.makeCurrent();
+    target.release();
+    renderer->release();
+  }
+
+  void use(const engine::VisionProfile& p, std::vector<std::string> shows = {}) {
+    profiles.byDisorder[p.disorder] = p;
+    effect->disorder = p.disorder;
+    effect->shows = std::move(shows);
+  }
+  void useBundled(const std::string& name, std::vector<std::string> shows = {}) {
+    engine::VisionProfile p;
+    std::string error;
+    ASSERT_TRUE(engine::readVisionProfile(evacvr::defaultPaths().visionDir + "/" + name + ".json",
+                                          p, error))
+        << error;
+    use(p, std::move(shows));
+  }
+
+  // The stereo frame; `lenses` bends it as the viewer does.
+  Frame render(bool lenses) {
+    engine::gl::ViewOptions view;
+    engine::gl::StereoView stereo;
+    stereo.fieldOfView = kFov;
+    stereo.reticle = stereo.viewerButtons = false;
+    if (!lenses) stereo.k1 = stereo.k2 = 0;
+    view.stereo = stereo;
+    renderer->render(&world.scene(), kW, kH, target.framebuffer(), view);
+    return {target.read()};
+  }
+  Frame withoutEffect(bool lenses) {
+    effect->setEnabled(false);
+    Frame f = render(lenses);
+    effect->setEnabled(true);
+    return f;
+  }
+};
+
+engine::VisionProfile evenField(float db) {
+  engine::VisionProfile p;
+  p.name = "test";
+  p.disorder = "macular";
+  for (auto& eye : p.eyes)
+    eye.field.fill(db);
+  return p;
+}
+
+int pointAt(EyeSide eye, glm::vec2 deg) {
+  for (int i = 0; i < engine::kFieldPoints; ++i)
+    if (engine::fieldPoint(eye, i) == deg) return i;
+  ADD_FAILURE() << "no 24-2 point at " << deg.x << ", " << deg.y;
+  return 0;
+}
+
+// Centre of the pixels of each eye's half that the effect darkened (against the frame without it).
+glm::vec2 darkenedCentre(const Frame& seen, const Frame& clear, int eye) {
+  glm::dvec2 sum(0);
+  int n = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = eye * kEyeW; x < (eye + 1) * kEyeW; ++x)
+      if (clear.luma(x, y) > 0.5f && seen.luma(x, y) < 0.05f) {
+        sum += glm::dvec2(x - eye * kEyeW + 0.5, y + 0.5);
+        ++n;
+      }
+  EXPECT_GT(n, 50) << "eye " << eye << ": nothing went dark";
+  return n ? glm::vec2(sum / static_cast<double>(n)) : glm::vec2(-100);
+}
+
+TEST(VisionPixels, TheScotomaIsCentredOnEachEyesCentreThroughTheLenses) {
+  VisionFrames f;
+  for (const char* grade : {"mild", "severe"}) {
+    SCOPED_TRACE(grade);
+    f.useBundled(std::string("macular-") + grade, {"scotoma"});
+    const Frame clear = f.withoutEffect(true), seen = f.render(true);
+    for (int eye = 0; eye < 2; ++eye) {
+      const glm::vec2 c = darkenedCentre(seen, clear, eye);
+      EXPECT_NEAR(c.x, kEyeW / 2.0f, 2.0f) << "eye " << eye;
+      EXPECT_NEAR(c.y, kH / 2.0f, 2.0f) << "eye " << eye;
+    }
+  }
+}
+
+TEST(VisionPixels, ZeroDecibelsIsBlackAndThirtyOrMoreLeavesThePixelAsItWas) {
+  VisionFrames f;
+  const struct {
+    glm::vec2 deg;
+    float db;
+  } points[] = {{{-3, 3}, 0}, {{15, -9}, 0}, {{3, -3}, 30}, {{-9, 9}, 30}, {{9, 15}, 45}};
+  engine::VisionProfile p = evenField(32);
+  for (EyeSide eye : {EyeSide::Left, EyeSide::Right})
+    for (const auto& pt : points)
+      p.eyes[static_cast<std::size_t>(eye)].field[static_cast<std::size_t>(pointAt(eye, pt.deg))] =
+          pt.db;
+  f.use(p, {"field"});
+  const Frame clear = f.withoutEffect(false), seen = f.render(false);
+  for (EyeSide eye : {EyeSide::Left, EyeSide::Right})
+    for (const auto& pt : points) {
+      const glm::ivec2 px = pixelOf(eye, pt.deg);
+      SCOPED_TRACE(testing::Message() << "eye " << static_cast<int>(eye) << " at " << pt.deg.x
+                                      << ", " << pt.deg.y << " (" << pt.db << " dB)");
+      if (pt.db == 0)
+        EXPECT_LT(seen.luma(px.x, px.y), 0.03f);
+      else
+        EXPECT_NEAR(seen.luma(px.x, px.y), clear.luma(px.x, px.y), 2.5f / 255);
+    }
+  // A field of 30 dB or more everywhere is no loss at all.
+  f.use(evenField(30), {"field"});
+  const Frame even = f.render(false);
+  EXPECT_EQ(even.rgba, clear.rgba);
+}
+
+TEST(VisionPixels, SevereGlaucomaKeepsTheCentreAndDarkensTheOuterField) {
+  VisionFrames f;
+  f.useBundled("glaucoma-severe");
+  const Frame clear = f.withoutEffect(true), seen = f.render(true);
+  for (int eye = 0; eye < 2; ++eye) {
+    SCOPED_TRACE(testing::Message() << "eye " << eye);
+    const int cx = kEyeW / 2 + eye * kEyeW, cy = kH / 2;
+    EXPECT_GT(seen.luma(cx, cy), 0.75f * clear.luma(cx, cy)) << "the centre stays seen";
+    // The outer field: 25 degrees and more from the centre, every way round, through the lenses.
+    int outer = 0, dark = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = eye * kEyeW; x < (eye + 1) * kEyeW; ++x) {
+        const glm::ivec2 px(x, y);
+        const glm::vec2 off(static_cast<float>(x - cx), static_cast<float>(y - cy));
+        if (glm::length(off) < 0.42f * kH || clear.luma(px.x, px.y) < 0.5f) continue;
+        ++outer;
+        dark += seen.luma(px.x, px.y) < 0.06f ? 1 : 0;
+      }
+    ASSERT_GT(outer, 1000);
+    EXPECT_GT(static_cast<float>(dark) / outer, 0.95f);
+  }
+}
+
+}  // namespace
