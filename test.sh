@@ -21,5 +21,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" || evacvr_die "tests failed under the sanitizers (build-asan/)"
 
 tools/test-fuzz.sh 5 || evacvr_die "a fuzz harness found a fault (build-fuzz/)"
+tools/test-web.sh || evacvr_die "the page's browser tests failed (build-web/)"
 
-echo "evacvr: all tests passed (build/, build-asan/ and the fuzz harnesses in build-fuzz/)"
+echo "evacvr: all tests passed (build/, build-asan/ and the fuzz harnesses in build-fuzz/, the page in build-web/)"

@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/gl/CanvasUi.h"
 #include "engine/gl/GlContext.h"
+#include "engine/gl/PreferredSamples.h"
 #include "engine/gl/Renderer.h"
 #include "engine/render/RenderSettings.h"
 

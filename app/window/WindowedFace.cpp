@@ -22,6 +22,7 @@
 #include "engine/device/Device.h"
 #include "engine/gl/CanvasUi.h"
 #include "engine/gl/GlContext.h"
+#include "engine/gl/PreferredSamples.h"
 #include "engine/gl/Renderer.h"
 #include "engine/gl/ViewerOverlay.h"
 #include "engine/input/InputActions.h"
@@ -83,7 +84,6 @@ class Face {
   void writeScreenshot();
   void refreshSize();
   glm::vec2 toPixels(int x, int y) const;
-  std::optional<std::pair<glm::vec3, glm::vec3>> screenRay();
 
   bool vrView() {
     engine::VrRuntime* r = engine::vrRuntime(app_);
@@ -195,7 +195,9 @@ void Face::installServices() {
   engine::setVrRuntime(app_, std::move(runtime));
   engine::setDevice(app_, std::make_unique<DesktopDevice>(app_.log));
   engine::installVr(app_);
-  app_.state<engine::ScreenRaySource>().screenRay = [this](engine::App&) { return screenRay(); };
+  app_.state<engine::ScreenRaySource>().screenRay = [this](engine::App& app) {
+    return pointerRay(app, width_, height_);
+  };
   drawHook_ = app_.hooks.connect(engine::FrameSlot::Output, [this](engine::Scene&) { draw(); });
   loadedHook_ = app_.scenes().loaded.connect([this](engine::Scene&) { onSceneLoaded(); });
 }
@@ -221,18 +223,6 @@ glm::vec2 Face::toPixels(int x, int y) const {
   SDL_GetWindowSize(window_, &ww, &wh);
   return {x * static_cast<float>(width_) / std::max(ww, 1),
           y * static_cast<float>(height_) / std::max(wh, 1)};
-}
-
-std::optional<std::pair<glm::vec3, glm::vec3>> Face::screenRay() {
-  if (vrView()) return std::nullopt;
-  engine::Scene* scene = app_.scenes().current();
-  engine::Camera* cam = scene ? engine::Camera::main(*scene) : nullptr;
-  if (!cam || width_ <= 0 || height_ <= 0) return std::nullopt;
-  const glm::vec2 p = app_.state<engine::UiPointer>().position;
-  const float t = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
-  const float aspect = static_cast<float>(width_) / height_;
-  const glm::vec3 local{(2 * p.x / width_ - 1) * t * aspect, (1 - 2 * p.y / height_) * t, 1};
-  return std::make_pair(cam->node().position(), glm::normalize(cam->node().rotation() * local));
 }
 
 void Face::handle(const SDL_Event& e) {

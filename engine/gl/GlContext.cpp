@@ -17,15 +17,6 @@ void requestGlAttributes() {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
-int preferredSamples() {
-  if (!epoxy_is_desktop_gl()) return 1;
-  const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const std::string renderer = r ? r : "";
-  for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
-    if (renderer.find(software) != std::string::npos) return 1;
-  return 4;
-}
-
 GlContext::~GlContext() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));

@@ -26,11 +26,6 @@ class GlContext {
 
 // Asks SDL for a 3.3 core context with depth on the next window made.
 void requestGlAttributes();
-// How many samples per pixel pictures are drawn with in the current context: 4 on a GPU with
-// desktop OpenGL; 1 on software GL and on OpenGL ES (phones, the web), where multisampled
-// targets cost more time and memory than the rest of the frame, and the lens pass smooths edges.
-int preferredSamples();
-
 // Loads the GL library for the rest of the process (SDL video must be up).
 void keepGlLibraryLoaded();
 

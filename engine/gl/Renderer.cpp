@@ -1,7 +1,5 @@
 #include "engine/gl/Renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -13,10 +11,11 @@
 
 #include "engine/core/Scene.h"
 #include "engine/gl/Font.h"
-#include "engine/gl/GlContext.h"
+#include "engine/gl/GlHeaders.h"
 #include "engine/gl/LightPicker.h"
 #include "engine/gl/MeshData.h"
 #include "engine/gl/MipChain.h"
+#include "engine/gl/PreferredSamples.h"
 #include "engine/gl/ShaderProgram.h"
 #include "engine/gl/Shaders.h"
 #include "engine/gl/ViewerOverlay.h"
@@ -751,8 +750,8 @@ void Renderer::addUiSource(UiSource source) {
 bool Renderer::init(std::string& error) {
   Impl& m = *impl_;
   if (m.ready) return true;
-  const int version = epoxy_gl_version();
-  if (version < (epoxy_is_desktop_gl() ? 33 : 30)) {
+  const int version = contextGlVersion();
+  if (version < (contextIsDesktopGl() ? 33 : 30)) {
     error = "OpenGL 3.3 or OpenGL ES 3.0 is needed; the context offers " +
             std::to_string(version / 10) + "." + std::to_string(version % 10);
     return false;
