@@ -10,6 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 evacvr_ensure_packages
+# ./run.sh --phone [serve options]: the page for phones, served and collected on the network.
+[ "${1:-}" = "--phone" ] && { shift; exec tools/phone-session.sh "$@"; }
 [ -f build/CMakeCache.txt ] || evacvr_configure build
 evacvr_compile build evacvr evacvr-collect >&2
 

@@ -26,5 +26,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 evacvr_check_threads -DEVACVR_WERROR=$werror
 
 tools/test-fuzz.sh 5 || evacvr_die "a fuzz harness found a fault (build-fuzz/)"
+tools/test-web.sh || evacvr_die "the page's browser tests failed (build-web/)"
 
-echo "evacvr: all checks and tests passed (build/, build-asan/, build-tsan/ and the fuzz harnesses in build-fuzz/)"
+echo "evacvr: all checks and tests passed (build/, build-asan/, build-tsan/, the fuzz harnesses in build-fuzz/ and the page in build-web/)"

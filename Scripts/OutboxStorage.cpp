@@ -20,13 +20,6 @@ namespace {
 constexpr const char* kSuffix = ".json";
 
 // Names come from visit ids; anything that could leave the folder is refused.
-bool safeName(const std::string& name) {
-  return !name.empty() && name.size() <= 128 && std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_';
-  });
-}
-
 bool writeAll(int fd, const std::string& text) {
   const char* p = text.data();
   std::size_t left = text.size();
@@ -78,7 +71,7 @@ std::vector<std::string> FolderOutboxStorage::names() const {
   std::error_code ec;
   for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
-    if (p.extension() == kSuffix && safeName(p.stem().string()) && it->is_regular_file(ec))
+    if (p.extension() == kSuffix && safeOutboxName(p.stem().string()) && it->is_regular_file(ec))
       out.push_back(p.stem().string());
   }
   std::sort(out.begin(), out.end());
@@ -86,7 +79,7 @@ std::vector<std::string> FolderOutboxStorage::names() const {
 }
 
 std::optional<std::string> FolderOutboxStorage::read(const std::string& name) const {
-  if (!safeName(name)) return std::nullopt;
+  if (!safeOutboxName(name)) return std::nullopt;
   std::ifstream in(fileOf(name), std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
@@ -96,7 +89,7 @@ std::optional<std::string> FolderOutboxStorage::read(const std::string& name) co
 
 bool FolderOutboxStorage::write(const std::string& name, const std::string& text,
                                 std::string& error) {
-  if (!safeName(name)) {
+  if (!safeOutboxName(name)) {
     error = "not a name for an outbox file: \"" + name + "\"";
     return false;
   }
@@ -106,13 +99,20 @@ bool FolderOutboxStorage::write(const std::string& name, const std::string& text
 }
 
 bool FolderOutboxStorage::remove(const std::string& name, std::string& error) {
-  if (!safeName(name)) return false;
+  if (!safeOutboxName(name)) return false;
   if (::unlink(fileOf(name).c_str()) != 0 && errno != ENOENT) {
     error = fileOf(name) + ": " + std::strerror(errno);
     return false;
   }
   syncFolder(folder_);
   return true;
+}
+
+bool safeOutboxName(const std::string& name) {
+  return !name.empty() && name.size() <= 128 && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
+  });
 }
 
 std::string defaultOutboxFolder() {

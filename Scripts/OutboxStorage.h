@@ -41,7 +41,14 @@ class FolderOutboxStorage : public OutboxStorage {
 // half of one. Readable by the owner only.
 bool writeWholeFile(const std::string& target, const std::string& text, std::string& error);
 
+// A name a storage accepts: 1 to 128 of [A-Za-z0-9_-].
+bool safeOutboxName(const std::string& name);
+
 // $XDG_DATA_HOME/evacvr/outbox, or ~/.local/share/evacvr/outbox.
 std::string defaultOutboxFolder();
+
+// The participant's outbox of this build: that folder natively (DefaultOutboxStorage.cpp), the
+// browser's own storage in the page (app/web/BrowserOutboxStorage.cpp).
+std::unique_ptr<OutboxStorage> defaultOutboxStorage();
 
 }  // namespace evacvr

@@ -84,7 +84,8 @@ bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {
   const std::string materials = paths.scenesDir + "/materials.json";
   if (std::filesystem::exists(materials) && !assets.loadMaterials(materials, error)) return false;
 
-  // Clips load on first reference: a scene names only the clips it uses.
+  // Clips load on first reference (a scene names only the clips it uses), their sound on first
+  // play.
   app.get<engine::AudioClips>().setLoader(
       [&app, dir = paths.clipsDir, lengthOnly = paths.clipLengthsOnly](const std::string& id,
                                                                        engine::AudioClip& clip) {
@@ -92,7 +93,7 @@ bool setUpApp(engine::App& app, const AppPaths& paths, std::string& error) {
         const std::string file = dir + "/" + id + ".wav";
         if (!std::filesystem::is_regular_file(file)) return false;
         std::string error;
-        if (!(lengthOnly ? clip.loadWavLength(file, error) : clip.loadWav(file, error))) {
+        if (!(lengthOnly ? clip.loadWavLength(file, error) : clip.loadWavLater(file, error))) {
           app.log.error(error);
           return false;
         }

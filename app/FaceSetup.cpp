@@ -22,7 +22,7 @@ bool prepareFace(engine::App& app, const Options& o, std::string& error, FaceNee
   if (!applyHttpTimeout(app, error) || !loadVisionProfiles(app, paths.visionDir, error))
     return false;
   if (needs.outbox) {
-    installOutbox(app, std::make_unique<FolderOutboxStorage>(defaultOutboxFolder()));
+    installOutbox(app, defaultOutboxStorage());
     installResearchLog(app, o.researchLog.value_or(""));
     if (app.find<ResearchLog>())
       app.hooks.install(engine::FrameSlot::Record, [&app](engine::Scene& scene) {

@@ -71,7 +71,7 @@ int runOutboxCommand(const Options& o) {
   for (const auto& [name, value] : o.settings)
     app.settings.set(name, value);
   engine::installNet(app);
-  auto& outbox = installOutbox(app, std::make_unique<FolderOutboxStorage>(defaultOutboxFolder()));
+  auto& outbox = installOutbox(app, defaultOutboxStorage());
   if (*o.outbox == "send") return sendKept(app, outbox);
   if (*o.outbox == "export") return exportKept(outbox, *o.outboxDir);
   return listKept(outbox);

@@ -12,6 +12,7 @@
 #include "Scripts/GazeTeleport.h"
 #include "Scripts/Record.h"
 #include "app/AppSetup.h"
+#include "app/EvacuationGlide.h"
 #include "engine/core/App.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -44,34 +45,14 @@ engine::Scene* loadEvacuation(engine::App& app, benchmark::State& state) {
 
 void BM_EvacuationFrameGliding(benchmark::State& state) {
   engine::App app;
-  engine::Scene* loaded = loadEvacuation(app, state);
-  if (!loaded) return;
-  engine::Scene& scene = *loaded;
-  auto& gm = *named(scene, "GameManager").getComponent<evacvr::GameManager>();
-  // Everything on, and no time-out to end the scene under the benchmark.
-  gm.teleport_time = INT_MAX;
-  for (const char* n : {"trigger111_room", "trigger112_room", "evac_plan_1", "arrow4", "fire2",
-                        "fire3", "Glaucoma"})
-    named(scene, n).setActive(true);
-
-  engine::Node& head = named(scene, "Head");
-  engine::Node& rig = named(scene, "Rig");
-  evacvr::GazeTeleport* spots[] = {named(scene, "Arrow45").getComponent<evacvr::GazeTeleport>(),
-                                   named(scene, "Arrow46").getComponent<evacvr::GazeTeleport>()};
-  int target = 0;
-  rig.setPosition(spots[1]->node().position());
-  for (auto _ : state) {
-    evacvr::GazeTeleport& spot = *spots[target];
-    if (!spot.isMoving) {
-      if (glm::distance(rig.position(), spot.node().position()) < 1e-3f) {
-        target = 1 - target;
-      } else {
-        head.setRotation(engine::math::lookRotation(spot.node().position() - head.position()));
-        spot.OnGazeClick();
-      }
-    }
-    app.scenes().frame(kDt);
+  std::string error;
+  evacvr::EvacuationGlide glide;
+  if (!evacvr::setUpApp(app, evacvr::defaultPaths(), error) || !glide.start(app, error)) {
+    state.SkipWithError(error.c_str());
+    return;
   }
+  for (auto _ : state)
+    glide.frame();
   state.counters["glides"] = static_cast<double>(state.iterations()) * kDt / 1.5;
 }
 BENCHMARK(BM_EvacuationFrameGliding)->Unit(benchmark::kMicrosecond);

@@ -16,8 +16,12 @@
 #include "collector/FormCheck.h"
 #include "collector/FormId.h"
 #include "collector/Forwarder.h"
+#include "collector/LocalAddresses.h"
 #include "collector/ResearchLogCheck.h"
 #include "collector/ResponseStore.h"
+#include "collector/SelfSignedCertificate.h"
+#include "collector/TerminalQr.h"
+#include "collector/WebBundle.h"
 #include "engine/core/PrintableText.h"
 
 namespace collect {
@@ -65,10 +69,11 @@ void refuse(httplib::Response& res, int status, const std::string& reason) {
 
 class Collector {
  public:
-  Collector(ResponseStore& store, const std::string& formId)
+  Collector(ResponseStore& store, const std::string& formId, std::optional<WebBundle> web)
       : store_(store),
         formPath_("/forms/d/e/" + formId + "/formResponse"),
-        logPath_("/forms/d/e/" + formId + "/researchLog") {}
+        logPath_("/forms/d/e/" + formId + "/researchLog"),
+        web_(std::move(web)) {}
 
   // Responses stored from now on are forwarded to `url`, and earlier pending ones too.
   void forwardTo(const std::string& url) {
@@ -106,7 +111,9 @@ class Collector {
   bool screen(const httplib::Request& req, httplib::Response& res) {
     const bool log = sameSecret(req.path, logPath_);
     if (log) return screenLog(req, res);
-    if (!sameSecret(req.path, formPath_)) {
+    const bool formPath = sameSecret(req.path, formPath_);
+    if (!formPath && web_ && web_->serve(req, res)) return false;
+    if (!formPath) {
       refuse(res, 404, "not found");
       return false;
     }
@@ -249,6 +256,7 @@ class Collector {
 
   ResponseStore& store_;
   const std::string formPath_, logPath_;
+  const std::optional<WebBundle> web_;
   std::unique_ptr<Forwarder> forwarder_;
   std::atomic<long long> stored_{0};
   std::mutex logMutex_;
@@ -256,19 +264,69 @@ class Collector {
 
 const char* kServeUsage =
     "usage: evacvr-collect serve [--listen ADDR:PORT] [--form-id ID] [--db FILE] [--forward-to "
-    "URL]";
+    "URL]\n"
+    "                            [--web DIR] [--cert FILE --key FILE]";
 
 int usageError(const std::string& error) {
   std::cerr << "evacvr-collect serve: " << error << "\n" << kServeUsage << std::endl;
   return 2;
 }
 
+// The page on the local network is served over HTTPS: phones give motion sensors to secure pages
+// only. The certificate given, or one made once in the data folder.
+std::unique_ptr<httplib::Server> tlsServer(const Options& options,
+                                           const std::filesystem::path& folder,
+                                           const std::vector<std::string>& addresses) {
+  CertificateFiles files = certificateFilesIn(folder);
+  const std::string* cert = options.get("--cert");
+  const std::string* key = options.get("--key");
+  std::string error;
+  if (cert || key) {
+    if (!cert || !key) {
+      usageError("--cert and --key go together");
+      return nullptr;
+    }
+    files = {*cert, *key};
+  } else {
+    bool made = false;
+    if (!ensureCertificate(files, addresses, made, error)) {
+      std::cerr << "evacvr-collect serve: " << error << std::endl;
+      return nullptr;
+    }
+    if (made)
+      std::cout << "evacvr-collect: made a self-signed certificate in " << folder.string() << "\n";
+  }
+  auto server = std::make_unique<httplib::SSLServer>(files.certificate.c_str(), files.key.c_str());
+  if (!server->is_valid()) {
+    std::cerr << "evacvr-collect serve: cannot use the certificate " << files.certificate.string()
+              << " with the key " << files.key.string() << std::endl;
+    return nullptr;
+  }
+  return server;
+}
+
+std::string hostInUrl(const std::string& host) {
+  return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+}
+
+// Every address of the page, and a QR code of the first for phones on the network.
+void printPageAddresses(const std::string& scheme, const std::string& host, int port) {
+  const std::vector<std::string> addresses = addressesOf(host);
+  for (const std::string& a : addresses)
+    std::cout << "evacvr-collect: page " << scheme << "://" << hostInUrl(a) << ":" << port << "/\n";
+  if (addresses.empty() || isLoopback(addresses.front())) return;
+  const std::string url =
+      scheme + "://" + hostInUrl(addresses.front()) + ":" + std::to_string(port) + "/";
+  if (auto qr = terminalQr(url)) std::cout << *qr;
+}
+
 }  // namespace
 
 int runServe(const std::vector<std::string>& args) {
   std::string error;
-  const auto options =
-      parseOptions(args, {"--listen", "--form-id", "--db", "--forward-to"}, {}, error);
+  const auto options = parseOptions(
+      args, {"--listen", "--form-id", "--db", "--forward-to", "--web", "--cert", "--key"}, {},
+      error);
   if (!options) return usageError(error);
   std::string forwardTo;
   if (const std::string* given = options->get("--forward-to"))
@@ -320,11 +378,35 @@ int runServe(const std::vector<std::string>& args) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  // A request may carry a whole research log; the head's share stays as small as before.
-  BoundedServer server({.requestBytes = kMaxLogBytes + 256 * 1024});
-  Collector collector(*store, formId);
+  std::optional<WebBundle> web;
+  if (const std::string* dir = options->get("--web")) {
+    if (!std::filesystem::is_regular_file(std::filesystem::path(*dir) / "index.html"))
+      return usageError("--web wants the page's folder (tools/web-build.sh makes build-web)");
+    web.emplace(*dir, "/forms/d/e/" + formId + "/formResponse");
+  }
+  const bool tls = web && !isLoopback(listen->host);
+  // The page's TLS server is the library's own: its limits are the library's time-outs, not the
+  // bounded server's per-connection threads.
+  std::unique_ptr<httplib::Server> served;
+  BoundedServer* bounded = nullptr;
+  if (tls) {
+    served = tlsServer(*options, db.parent_path() / "tls", addressesOf(listen->host));
+    if (!served) return 1;
+    served->set_read_timeout(5, 0);
+    served->set_write_timeout(5, 0);
+    served->set_keep_alive_timeout(5);
+  } else {
+    // A request may carry a whole research log; the head's share stays as small as before.
+    auto plain =
+        std::make_unique<BoundedServer>(ServerLimits{.requestBytes = kMaxLogBytes + 256 * 1024});
+    bounded = plain.get();
+    served = std::move(plain);
+  }
+  httplib::Server& server = *served;
+  Collector collector(*store, formId, std::move(web));
   collector.install(server);
-  server.onTimedOut = [&](const std::string& reason) { collector.logTimedOut(reason); };
+  if (bounded)
+    bounded->onTimedOut = [&](const std::string& reason) { collector.logTimedOut(reason); };
   int port = listen->port;
   if (port == 0) {
     port = server.bind_to_any_port(listen->host);
@@ -337,18 +419,18 @@ int runServe(const std::vector<std::string>& args) {
               << std::endl;
     return 1;
   }
-  const std::string hostInUrl =
-      listen->host.find(':') != std::string::npos ? "[" + listen->host + "]" : listen->host;
+  const std::string host = hostInUrl(listen->host);
+  const std::string scheme = tls ? "https" : "http";
   std::cout << "evacvr-collect: database " << db.string() << "\n"
-            << "evacvr-collect: listening on " << hostInUrl << ":" << port << "\n";
+            << "evacvr-collect: listening on " << host << ":" << port << "\n";
   if (generated) {
     std::cout << "evacvr-collect: form id " << formId << " (generated)\n"
-              << "evacvr-collect: form URL http://" << hostInUrl << ":" << port << "/forms/d/e/"
-              << formId << "/formResponse\n"
-              << "evacvr-collect: research-log URL http://" << hostInUrl << ":" << port
+              << "evacvr-collect: form URL " << scheme << "://" << host << ":" << port
+              << "/forms/d/e/" << formId << "/formResponse\n"
+              << "evacvr-collect: research-log URL " << scheme << "://" << host << ":" << port
               << "/forms/d/e/" << formId << "/researchLog\n";
   } else {
-    std::cout << "evacvr-collect: form URL http://" << hostInUrl << ":" << port
+    std::cout << "evacvr-collect: form URL " << scheme << "://" << host << ":" << port
               << "/forms/d/e/<form id>/formResponse\n";
   }
   if (!forwardTo.empty()) {
@@ -356,8 +438,9 @@ int runServe(const std::vector<std::string>& args) {
     std::cout << "evacvr-collect: forwarding each stored response to the online form\n";
     collector.forwardTo(forwardTo);
   }
+  if (web) printPageAddresses(scheme, listen->host, port);
   std::cout << std::flush;
-  if (!isLoopback(listen->host))
+  if (!isLoopback(listen->host) && !tls)
     std::cerr << "evacvr-collect serve: warning: listening beyond this machine over plain HTTP; "
                  "responses cross the network unencrypted"
               << std::endl;
@@ -372,7 +455,7 @@ int runServe(const std::vector<std::string>& args) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     server.stop();
   });
-  const bool ran = server.listenAfterBind();
+  const bool ran = bounded ? bounded->listenAfterBind() : server.listen_after_bind();
   listenEnded = true;
   if (!stopping) pthread_kill(waiter.native_handle(), SIGTERM);
   waiter.join();

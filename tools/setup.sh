@@ -10,6 +10,7 @@ EVACVR_PACKAGES=(
 )
 # Pages looked at headless: the study report (tools/report-screenshot.sh).
 EVACVR_PACKAGES+=(chromium)
+EVACVR_PACKAGES+=(libqrencode-dev)  # the collector's QR code of the page's address
 
 evacvr_die() {
   echo "evacvr setup: $*" >&2
@@ -60,5 +61,13 @@ evacvr_compile() {
 # clang with its libFuzzer runtime, for the fuzz harnesses (tools/test-fuzz.sh).
 evacvr_ensure_fuzz_packages() {
   local EVACVR_PACKAGES=(clang libclang-rt-14-dev)
+  evacvr_ensure_packages
+}
+
+# The page for phones (tools/web-build.sh) and its browser tests (tools/test-web.sh): the
+# packages above and these. node and npm come from Debian only where the machine has none.
+evacvr_web_packages() {
+  EVACVR_PACKAGES+=(emscripten chromium gzip)
+  command -v npm >/dev/null || EVACVR_PACKAGES+=(nodejs npm)
   evacvr_ensure_packages
 }

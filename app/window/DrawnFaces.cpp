@@ -8,11 +8,10 @@
 #include "app/ParticipantScript.h"
 #include "app/ScriptRunner.h"
 #include "app/window/FrameBench.h"
+#include "app/window/OffscreenRun.h"
 #include "app/window/Screenshot.h"
 #include "app/window/WindowedFace.h"
 #include "engine/core/SceneManager.h"
-#include "engine/gl/CanvasUi.h"
-#include "engine/ui/Screen.h"
 
 namespace evacvr {
 
@@ -20,15 +19,9 @@ int runScreenshot(const Options& o) {
   engine::App app;
   app.log.addSink(std::make_unique<engine::ConsoleSink>());
   std::string error;
-  if (!prepareFace(app, o, error, {.drawing = true})) return failFace(2, error);
-  app.random.seed(o.seed ? *o.seed : 1);
-  engine::gl::installCanvasUi(app);
-  auto& screen = app.state<engine::Screen>();
-  screen.width = o.width;
-  screen.height = o.height;
   ParticipantScript script;
-  if (o.script && !loadScript(*o.script, script, error)) return failFace(2, error);
-  const float dt = static_cast<float>(o.dt ? *o.dt : script.dt ? *script.dt : 1.0 / 60.0);
+  float dt = 0;
+  if (!prepareOffscreen(app, o, {.drawing = true}, script, dt, error)) return failFace(2, error);
   if (!app.scenes().loadNow(*o.scene, &error))
     return failFace(2, "scene " + std::to_string(*o.scene) + " did not load: " + error);
   ScriptRunner runner(app, dt, o.maxSeconds ? *o.maxSeconds : 1800);

@@ -1,12 +1,14 @@
 #include "app/window/FaceView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "app/window/DesktopVrRuntime.h"
 #include "app/window/ViewerChooser.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiPointer.h"
 #include "engine/vr/GazePointer.h"
 #include "engine/vr/VrRuntime.h"
 
@@ -57,6 +59,19 @@ engine::gl::ViewOptions viewOptionsFor(engine::App& app, float dt, int width, in
   stereo.reticleFill = dwell.value_or(0);
   view.stereo = stereo;
   return view;
+}
+
+std::optional<std::pair<glm::vec3, glm::vec3>> pointerRay(engine::App& app, int width, int height) {
+  engine::VrRuntime* runtime = engine::vrRuntime(app);
+  if (runtime && runtime->isRunning()) return std::nullopt;
+  engine::Scene* scene = app.scenes().current();
+  engine::Camera* cam = scene ? engine::Camera::main(*scene) : nullptr;
+  if (!cam || width <= 0 || height <= 0) return std::nullopt;
+  const glm::vec2 p = app.state<engine::UiPointer>().position;
+  const float t = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+  const float aspect = static_cast<float>(width) / height;
+  const glm::vec3 local{(2 * p.x / width - 1) * t * aspect, (1 - 2 * p.y / height) * t, 1};
+  return std::make_pair(cam->node().position(), glm::normalize(cam->node().rotation() * local));
 }
 
 }  // namespace evacvr

@@ -12,12 +12,11 @@
 #include "app/FaceSetup.h"
 #include "app/ParticipantScript.h"
 #include "app/ScriptRunner.h"
+#include "app/window/OffscreenRun.h"
 #include "app/window/ProcessClock.h"
 #include "app/window/Screenshot.h"
 #include "engine/core/SceneManager.h"
-#include "engine/gl/CanvasUi.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/ui/Screen.h"
 
 namespace evacvr {
 
@@ -56,16 +55,11 @@ int runFrameBench(const Options& o) {
   // Messages go to stderr: the figures are the one line on stdout.
   app.log.addSink(std::make_unique<engine::ConsoleSink>());
   std::string error;
-  // As the window reads them: clips decoded, pictures whole.
-  if (!prepareFace(app, o, error, {.sound = true, .drawing = true})) return failFace(2, error);
-  app.random.seed(o.seed ? *o.seed : 1);
-  engine::gl::installCanvasUi(app);
-  auto& screen = app.state<engine::Screen>();
-  screen.width = o.width;
-  screen.height = o.height;
   ParticipantScript script;
-  if (o.script && !loadScript(*o.script, script, error)) return failFace(2, error);
-  const float dt = static_cast<float>(o.dt ? *o.dt : script.dt ? *script.dt : 1.0 / 60.0);
+  float dt = 0;
+  // As the window reads them: clips with their sound, pictures whole.
+  if (!prepareOffscreen(app, o, {.sound = true, .drawing = true}, script, dt, error))
+    return failFace(2, error);
 
   const auto loadStart = Clock::now();
   if (!app.scenes().loadNow(*o.frameBench, &error))

@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/gl/CanvasUi.h"
 #include "engine/gl/GlContext.h"
+#include "engine/gl/PreferredSamples.h"
 #include "engine/gl/Renderer.h"
 #include "engine/render/RenderSettings.h"
 
@@ -61,7 +62,7 @@ OffscreenRenderer* drawOffscreen(engine::App& app, int width, int height, std::s
   }
   r->context.makeCurrent();
   if ((r->target.width() != width || r->target.height() != height) &&
-      !r->target.create(width, height, error))
+      !r->target.create(width, height, error, engine::gl::preferredSamples()))
     return nullptr;
   r->renderer.render(app.scenes().current(), width, height, r->target.framebuffer(),
                      viewOptionsFor(app, 0, width, height));

@@ -22,6 +22,7 @@
 #include "engine/device/Device.h"
 #include "engine/gl/CanvasUi.h"
 #include "engine/gl/GlContext.h"
+#include "engine/gl/PreferredSamples.h"
 #include "engine/gl/Renderer.h"
 #include "engine/gl/ViewerOverlay.h"
 #include "engine/input/InputActions.h"
@@ -64,6 +65,9 @@ class Face {
   ~Face();
 
   bool open(std::string& error);
+  // A window of the options' size and flags with a current context of `samples` per pixel; false
+  // (and nothing kept) when either cannot be made.
+  bool makeWindow(int samples, Uint32 flags);
   int run();
 
  private:
@@ -80,7 +84,6 @@ class Face {
   void writeScreenshot();
   void refreshSize();
   glm::vec2 toPixels(int x, int y) const;
-  std::optional<std::pair<glm::vec3, glm::vec3>> screenRay();
 
   bool vrView() {
     engine::VrRuntime* r = engine::vrRuntime(app_);
@@ -119,6 +122,21 @@ Face::~Face() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER);
 }
 
+bool Face::makeWindow(int samples, Uint32 flags) {
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+  SDL_Window* w = SDL_CreateWindow("evacvr", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(opt_.width, 160), std::max(opt_.height, 120), flags);
+  SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+  if (!c) {
+    if (w) SDL_DestroyWindow(w);
+    return false;
+  }
+  window_ = w;
+  context_ = c;
+  return true;
+}
+
 bool Face::open(std::string& error) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start the window system: ") + SDL_GetError();
@@ -128,21 +146,26 @@ bool Face::open(std::string& error) {
   engine::gl::requestGlAttributes();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  // Smooth edges when the display offers them; a plain window otherwise.
-  for (int samples : {4, 0}) {
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    window_ = SDL_CreateWindow("evacvr", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(opt_.width, 160), std::max(opt_.height, 120), flags);
-    if (window_) context_ = SDL_GL_CreateContext(window_);
-    if (context_) break;
-    if (window_) SDL_DestroyWindow(window_);
-    window_ = nullptr;
+  // A plain window first, hidden. Edges are smoothed where that is cheap, on a GPU with desktop
+  // OpenGL: there the window is made again with four samples (software GL pays more for them than
+  // for the rest of the frame, and never makes a window it does not keep).
+  if (makeWindow(0, flags | SDL_WINDOW_HIDDEN) && engine::gl::preferredSamples() > 1) {
+    SDL_Window* plain = window_;
+    SDL_GLContext plainContext = context_;
+    if (makeWindow(4, flags | SDL_WINDOW_HIDDEN)) {
+      SDL_GL_DeleteContext(plainContext);
+      SDL_DestroyWindow(plain);
+    } else {
+      window_ = plain;
+      context_ = plainContext;
+      SDL_GL_MakeCurrent(window_, context_);
+    }
   }
   if (!window_) {
     error = std::string("cannot open a window with an OpenGL 3.3 context: ") + SDL_GetError();
     return false;
   }
+  SDL_ShowWindow(window_);
   // Adaptive vsync where offered, else plain vsync; the frame times stay real either way.
   if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!renderer_.init(error)) return false;
@@ -172,7 +195,9 @@ void Face::installServices() {
   engine::setVrRuntime(app_, std::move(runtime));
   engine::setDevice(app_, std::make_unique<DesktopDevice>(app_.log));
   engine::installVr(app_);
-  app_.state<engine::ScreenRaySource>().screenRay = [this](engine::App&) { return screenRay(); };
+  app_.state<engine::ScreenRaySource>().screenRay = [this](engine::App& app) {
+    return pointerRay(app, width_, height_);
+  };
   drawHook_ = app_.hooks.connect(engine::FrameSlot::Output, [this](engine::Scene&) { draw(); });
   loadedHook_ = app_.scenes().loaded.connect([this](engine::Scene&) { onSceneLoaded(); });
 }
@@ -198,18 +223,6 @@ glm::vec2 Face::toPixels(int x, int y) const {
   SDL_GetWindowSize(window_, &ww, &wh);
   return {x * static_cast<float>(width_) / std::max(ww, 1),
           y * static_cast<float>(height_) / std::max(wh, 1)};
-}
-
-std::optional<std::pair<glm::vec3, glm::vec3>> Face::screenRay() {
-  if (vrView()) return std::nullopt;
-  engine::Scene* scene = app_.scenes().current();
-  engine::Camera* cam = scene ? engine::Camera::main(*scene) : nullptr;
-  if (!cam || width_ <= 0 || height_ <= 0) return std::nullopt;
-  const glm::vec2 p = app_.state<engine::UiPointer>().position;
-  const float t = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
-  const float aspect = static_cast<float>(width_) / height_;
-  const glm::vec3 local{(2 * p.x / width_ - 1) * t * aspect, (1 - 2 * p.y / height_) * t, 1};
-  return std::make_pair(cam->node().position(), glm::normalize(cam->node().rotation() * local));
 }
 
 void Face::handle(const SDL_Event& e) {

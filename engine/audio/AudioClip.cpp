@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -145,6 +146,36 @@ bool decodeWav(const Bytes& b, AudioClip& clip, std::string& why) {
   return true;
 }
 
+// Reads the data chunk of a file whose layout is known into `clip`: 16-bit sound straight into
+// the samples (on a little-endian machine), 8-bit through one byte buffer.
+bool readSamples(const std::string& path, const Chunk& data, const Format& f, AudioClip& clip,
+                 std::string& why) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(data.offset));
+  const std::size_t count = data.size / static_cast<std::size_t>(f.bits / 8);
+  std::vector<std::int16_t> samples(count);
+  bool ok = false;
+  if (f.bits == 16 && std::endian::native == std::endian::little) {
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(data.size));
+    ok = static_cast<std::size_t>(in.gcount()) == data.size;
+  } else {
+    Bytes raw(data.size);
+    in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+    ok = static_cast<std::size_t>(in.gcount()) == raw.size();
+    for (std::size_t i = 0; ok && i < count; ++i)
+      samples[i] = f.bits == 8 ? static_cast<std::int16_t>((static_cast<int>(raw[i]) - 128) * 256)
+                               : static_cast<std::int16_t>(u16(raw, 2 * i));
+  }
+  if (!ok) {
+    why = "read error";
+    return false;
+  }
+  clip.sampleRate = f.rate;
+  clip.channels = f.channels;
+  clip.samples = std::move(samples);
+  return true;
+}
+
 std::size_t framesFor(double seconds, int rate) {
   if (!(seconds > 0) || rate <= 0) return 0;
   return static_cast<std::size_t>(std::llround(seconds * rate));
@@ -181,11 +212,29 @@ double AudioClip::length() const {
 }
 
 bool AudioClip::loadWav(const std::string& path, std::string& error) {
+  // The chunks of generated clips sit in the first few bytes: the sound is then read straight into
+  // the samples. Any other layout is read whole.
+  constexpr std::size_t kPrefix = 4096;
   Bytes bytes;
   std::size_t size = 0;
   AudioClip decoded;
-  std::string why = readPrefix(path, SIZE_MAX, bytes, size);
-  if (!why.empty() || !decodeWav(bytes, decoded, why)) {
+  std::string why = readPrefix(path, kPrefix, bytes, size);
+  if (why.empty() && bytes.size() < size) {
+    WavLayout layout;
+    Format f;
+    if (readLayout(bytes, size, layout, f, why)) {
+      if (!readSamples(path, *layout.data, f, decoded, why)) {
+        error = clipError(path, why);
+        return false;
+      }
+    } else if (why.empty()) {
+      why = readPrefix(path, SIZE_MAX, bytes, size);
+      if (why.empty()) decodeWav(bytes, decoded, why);
+    }
+  } else if (why.empty()) {
+    decodeWav(bytes, decoded, why);
+  }
+  if (!why.empty()) {
     error = clipError(path, why);
     return false;
   }
@@ -193,7 +242,21 @@ bool AudioClip::loadWav(const std::string& path, std::string& error) {
   channels = decoded.channels;
   samples = std::move(decoded.samples);
   lengthOnlyFrames_ = 0;
+  source_.clear();
   return true;
+}
+
+bool AudioClip::loadWavLater(const std::string& path, std::string& error) {
+  if (!loadWavLength(path, error)) return false;
+  if (lengthOnly()) source_ = path;
+  return true;
+}
+
+bool AudioClip::decode(std::string& error) {
+  if (source_.empty()) return true;
+  const std::string path = std::move(source_);
+  source_.clear();
+  return loadWav(path, error);
 }
 
 bool AudioClip::loadWavLength(const std::string& path, std::string& error) {
@@ -216,6 +279,7 @@ bool AudioClip::loadWavLength(const std::string& path, std::string& error) {
   sampleRate = f.rate;
   channels = f.channels;
   samples.clear();
+  source_.clear();
   lengthOnlyFrames_ = layout.data->size / static_cast<std::size_t>(f.bits / 8 * f.channels);
   return true;
 }

@@ -32,6 +32,12 @@ class AudioClip : public Asset {
   // without a sound device, which need a clip's length and never its sound.
   bool loadWavLength(const std::string& path, std::string& error);
 
+  // The same checks as loadWavLength; the sound is read from `path` by the first decode().
+  bool loadWavLater(const std::string& path, std::string& error);
+  // Reads the sound of a clip loaded with loadWavLater (once; nothing to do otherwise). On failure
+  // the clip keeps its length and stays silent.
+  bool decode(std::string& error);
+
   static AudioClip makeSilent(double seconds, int rate = 44100);
   // A sine tone; amplitude 0..1 of full scale.
   static AudioClip makeTone(double seconds, double frequencyHz, int rate = 44100,
@@ -39,6 +45,7 @@ class AudioClip : public Asset {
 
  private:
   std::size_t lengthOnlyFrames_ = 0;
+  std::string source_;  // file to read the sound from on decode()
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/audio/AudioPlayback.h"
 #include "engine/core/App.h"
@@ -32,6 +33,8 @@ void AudioSource::play() {
     stop();
     return;
   }
+  // A clip is read on its first play, not with the scene that names it.
+  if (std::string error; !clip->decode(error)) app().log.error(error);
   playhead_ = 0;
   playFrame_ = app().time.frame;
   if (!playing_) {

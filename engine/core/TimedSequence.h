@@ -12,7 +12,6 @@
 // or with that component; nothing else cancels it. An exception escaping a sequence is logged as an
 // error and ends that sequence only.
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -20,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -42,14 +42,14 @@ class TimedSequence {
     std::exception_ptr error;
 
     TimedSequence get_return_object() {
-      return TimedSequence(std::coroutine_handle<promise_type>::from_promise(*this));
+      return TimedSequence(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   TimedSequence() = default;
   explicit TimedSequence(Handle h) : handle_(h) {}

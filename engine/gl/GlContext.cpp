@@ -1,6 +1,9 @@
 #include "engine/gl/GlContext.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <string>
 
 namespace engine::gl {
 

@@ -1,7 +1,5 @@
 #include "engine/gl/Renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -13,8 +11,11 @@
 
 #include "engine/core/Scene.h"
 #include "engine/gl/Font.h"
+#include "engine/gl/GlHeaders.h"
 #include "engine/gl/LightPicker.h"
 #include "engine/gl/MeshData.h"
+#include "engine/gl/MipChain.h"
+#include "engine/gl/PreferredSamples.h"
 #include "engine/gl/ShaderProgram.h"
 #include "engine/gl/Shaders.h"
 #include "engine/gl/ViewerOverlay.h"
@@ -192,7 +193,8 @@ struct Renderer::Impl {
   int arcStep = -1;
   Material defaultMaterial;
   std::vector<UiSource> uiSources;
-  std::array<OffscreenTarget, 2> eyes;
+  OffscreenTarget eye;  // each eye in turn
+  int eyeSamples = 4;
   VisionPass vision;
   std::set<std::string> warned;
   RenderStats counts;
@@ -219,7 +221,12 @@ struct Renderer::Impl {
                  hasPixels && !target ? t.pixels.data() : nullptr);
     // Mipmaps keep small text and distant pictures from shimmering.
     const bool mipmapped = hasPixels && !target;
-    if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmapped) {
+      const std::vector<MipLevel> levels = mipChain(t.pixels.data(), w, h);
+      for (std::size_t i = 0; i < levels.size(); ++i)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, levels[i].width,
+                     levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -583,61 +590,75 @@ struct Renderer::Impl {
     return frame;
   }
 
+  // One eye's picture into the eye target; false when the target cannot be made.
+  bool drawEye(int i, Scene* scene, const FrameData& f, const Camera* head, int eyeW, int h,
+               const StereoView& sv) {
+    if (eye.width() != eyeW || eye.height() != h) {
+      std::string error;
+      eye.release();
+      if (!eye.create(eyeW, h, error, eyeSamples)) {
+        warnOnce(error);
+        return false;
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, eye.framebuffer());
+    if (head) {
+      Eye e = eyeOf(*head);
+      e.head = true;
+      e.fieldOfView = sv.fieldOfView;
+      e.position += head->node().right() * (sv.ipd * 0.5f * (i == 0 ? -1.0f : 1.0f));
+      drawView(scene, f, &e, eyeW, h, true);
+    } else {
+      drawView(scene, f, nullptr, eyeW, h, true);
+    }
+    eye.resolve();
+    return true;
+  }
+
+  // Barrel distortion of the eye's picture into the bound viewport.
+  void drawLens(int eyeW, int h, const StereoView& sv) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(distort.id);
+    glUniform1i(distort.at("uTex"), 0);
+    glUniform2f(distort.at("uK"), sv.k1, sv.k2);
+    glUniform1f(distort.at("uAspect"), static_cast<float>(eyeW) / std::max(h, 1));
+    // Single-sampled eyes have hard edges: the lens pass softens them by a fraction of a texel.
+    const float smooth = eyeSamples > 1 ? 0.0f : 0.35f;
+    glUniform2f(distort.at("uSmooth"), smooth / static_cast<float>(eyeW),
+                smooth / static_cast<float>(std::max(h, 1)));
+    const glm::mat4 mvp = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f);
+    glUniformMatrix4fv(distort.at("uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, eye.texture());
+    drawUiTriangles({0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0, 1});
+  }
+
+  // Each eye is drawn and at once bent into its half of the target, so that one eye target
+  // serves both (at 2560x1440 that is 15 MB less).
   void drawStereo(Scene* scene, const FrameData& f, const Camera* head, int w, int h, GLuint target,
                   const StereoView& sv) {
     const int eyeW = std::max(w / 2, 1);
     const std::optional<VisionFrame> seen = scene && head ? visionOf(*scene) : std::nullopt;
-    std::array<bool, 2> throughVision{};
     for (int i = 0; i < 2; ++i) {
-      OffscreenTarget& t = eyes[static_cast<std::size_t>(i)];
-      if (t.width() != eyeW || t.height() != h) {
-        std::string error;
-        t.release();
-        if (!t.create(eyeW, h, error)) {
-          warnOnce(error);
-          return;
-        }
-      }
-      glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer());
-      if (head) {
-        Eye e = eyeOf(*head);
-        e.head = true;
-        e.fieldOfView = sv.fieldOfView;
-        e.position += head->node().right() * (sv.ipd * 0.5f * (i == 0 ? -1.0f : 1.0f));
-        drawView(scene, f, &e, eyeW, h, true);
-      } else {
-        drawView(scene, f, nullptr, eyeW, h, true);
-      }
-      t.resolve();
+      if (!drawEye(i, scene, f, head, eyeW, h, sv)) return;
+      const auto side = static_cast<EyeSide>(i);
+      const EyeVision* v = seen ? &seen->eyes[static_cast<std::size_t>(i)] : nullptr;
       // The eye's picture is finished: the disorder is seen as the lenses take it.
-      throughVision[static_cast<std::size_t>(i)] =
-          seen && vision.prepare(static_cast<EyeSide>(i), seen->eyes[static_cast<std::size_t>(i)],
-                                 t.texture(), eyeW, h, sv.fieldOfView);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glActiveTexture(GL_TEXTURE0);
-    for (int i = 0; i < 2; ++i) {
-      glViewport(i * eyeW, 0, eyeW, h);
-      const GLuint picture = eyes[static_cast<std::size_t>(i)].texture();
-      if (throughVision[static_cast<std::size_t>(i)]) {
-        vision.drawThroughLenses(static_cast<EyeSide>(i), seen->eyes[static_cast<std::size_t>(i)],
-                                 picture, {sv.k1, sv.k2});
-        continue;
+      const bool throughVision =
+          v && vision.prepare(side, *v, eye.texture(), eyeW, h, sv.fieldOfView);
+      glBindFramebuffer(GL_FRAMEBUFFER, target);
+      if (i == 0) {
+        glViewport(0, 0, w, h);
+        glClearColor(0, 0, 0, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       }
-      glUseProgram(distort.id);
-      glUniform1i(distort.at("uTex"), 0);
-      glUniform2f(distort.at("uK"), sv.k1, sv.k2);
-      glUniform1f(distort.at("uAspect"), static_cast<float>(eyeW) / std::max(h, 1));
-      const glm::mat4 mvp = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f);
-      glUniformMatrix4fv(distort.at("uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
-      glBindTexture(GL_TEXTURE_2D, picture);
-      std::vector<float> v{0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0, 1};
-      drawUiTriangles(v);
+      glViewport(i * eyeW, 0, eyeW, h);
+      if (throughVision)
+        vision.drawThroughLenses(side, *v, eye.texture(), {sv.k1, sv.k2});
+      else
+        drawLens(eyeW, h, sv);
     }
     glViewport(0, 0, w, h);
     drawViewerOverlay(w, h, eyeW, sv);
@@ -652,6 +673,13 @@ struct Renderer::Impl {
   }
 
   void drawViewerOverlay(int w, int h, int eyeW, const StereoView& sv) {
+    // Painted on first use: flat scenes, where the window starts, never show them.
+    if (dot.width == 0) {
+      dot = makeRingTexture(64, 0);
+      ring = makeRingTexture(64, kRingInner);
+      gear = makeGearTexture(96);
+      close = makeCloseTexture(96);
+    }
     const glm::mat4 proj = glm::ortho(0.0f, float(w), 0.0f, float(h));
     beginUi(false);
     if (sv.reticle) {
@@ -722,8 +750,8 @@ void Renderer::addUiSource(UiSource source) {
 bool Renderer::init(std::string& error) {
   Impl& m = *impl_;
   if (m.ready) return true;
-  const int version = epoxy_gl_version();
-  if (version < (epoxy_is_desktop_gl() ? 33 : 30)) {
+  const int version = contextGlVersion();
+  if (version < (contextIsDesktopGl() ? 33 : 30)) {
     error = "OpenGL 3.3 or OpenGL ES 3.0 is needed; the context offers " +
             std::to_string(version / 10) + "." + std::to_string(version % 10);
     return false;
@@ -745,10 +773,7 @@ bool Renderer::init(std::string& error) {
                         reinterpret_cast<void*>(2 * sizeof(float)));
   glBindVertexArray(0);
   if (!m.font.load(kDefaultFontPath, error)) return false;
-  m.dot = makeRingTexture(64, 0);
-  m.ring = makeRingTexture(64, kRingInner);
-  m.gear = makeGearTexture(96);
-  m.close = makeCloseTexture(96);
+  m.eyeSamples = preferredSamples();
   m.white.resize(1, 1);
   std::fill(m.white.pixels.begin(), m.white.pixels.end(), 255);
   m.ready = true;
@@ -773,8 +798,7 @@ void Renderer::release() {
   glDeleteBuffers(1, &m.uiVbo);
   for (Program* p : {&m.mesh, &m.ui, &m.distort})
     glDeleteProgram(p->id);
-  for (auto& e : m.eyes)
-    e.release();
+  m.eye.release();
   m.vision.release();
   m.ready = false;
 }

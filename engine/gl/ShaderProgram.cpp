@@ -1,6 +1,6 @@
 #include "engine/gl/ShaderProgram.h"
 
-#include <epoxy/gl.h>
+#include "engine/gl/GlHeaders.h"
 
 namespace engine::gl {
 

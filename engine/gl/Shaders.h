@@ -118,6 +118,7 @@ in vec2 vUv;
 uniform sampler2D uTex;
 uniform vec2 uK;
 uniform float uAspect;  // eye width / height
+uniform vec2 uSmooth;   // edge smoothing offset, in texture coordinates
 out vec4 fragColor;
 void main() {
   vec2 q = (vUv * 2.0 - 1.0) * vec2(1.0, 1.0 / uAspect);
@@ -127,7 +128,13 @@ void main() {
   if (s.x < 0.0 || s.x > 1.0 || s.y < 0.0 || s.y > 1.0) {
     fragColor = vec4(0.0, 0.0, 0.0, 1.0);
   } else {
-    fragColor = vec4(texture(uTex, s).rgb, 1.0);
+    // Four taps a fraction of a texel apart (none when uSmooth is zero): stair-stepped edges of
+    // a single-sampled eye come out smooth, flat areas unchanged.
+    vec3 c = texture(uTex, s + vec2(uSmooth.x, 0.5 * uSmooth.y)).rgb;
+    c += texture(uTex, s + vec2(-0.5 * uSmooth.x, uSmooth.y)).rgb;
+    c += texture(uTex, s - vec2(uSmooth.x, 0.5 * uSmooth.y)).rgb;
+    c += texture(uTex, s - vec2(-0.5 * uSmooth.x, uSmooth.y)).rgb;
+    fragColor = vec4(c * 0.25, 1.0);
   }
 }
 )";

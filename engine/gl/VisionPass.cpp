@@ -1,12 +1,11 @@
 #include "engine/gl/VisionPass.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
+#include "engine/gl/GlHeaders.h"
 #include "engine/gl/ShaderProgram.h"
 
 namespace engine::gl {

@@ -237,26 +237,6 @@ std::shared_ptr<HttpRequest> HttpClient::enqueue(std::shared_ptr<HttpRequest> re
   return request;
 }
 
-std::shared_ptr<HttpRequest> HttpClient::post(std::string url, const FormBody& form) {
-  return postForm(std::move(url), form.encode());
-}
-
-std::shared_ptr<HttpRequest> HttpClient::postForm(std::string url, std::string encodedBody) {
-  return enqueue(std::make_shared<HttpRequest>(
-      HttpMethod::Post, std::move(url), std::move(encodedBody), std::string(kFormContentType)));
-}
-
-std::shared_ptr<HttpRequest> HttpClient::postText(std::string url, std::string body,
-                                                  std::string contentType) {
-  return enqueue(std::make_shared<HttpRequest>(HttpMethod::Post, std::move(url), std::move(body),
-                                               std::move(contentType)));
-}
-
-std::shared_ptr<HttpRequest> HttpClient::get(std::string url) {
-  return enqueue(
-      std::make_shared<HttpRequest>(HttpMethod::Get, std::move(url), std::string(), std::string()));
-}
-
 void HttpClient::poll() {
   if (impl_->pending.empty() && impl_->active.empty()) return;
   if (!impl_->connect()) return;

@@ -1,9 +1,9 @@
 #include "engine/physics/Raycast.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
@@ -19,7 +19,10 @@ bool finite(glm::vec3 v) {
 }
 
 bool same(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  std::uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
 }
 
 bool same(glm::vec3 a, glm::vec3 b) {

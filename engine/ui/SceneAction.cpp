@@ -1,8 +1,10 @@
 #include "engine/ui/SceneAction.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <span>
 
 #include "engine/core/App.h"
@@ -120,9 +122,15 @@ std::optional<OperationArg> literal(FieldKind kind, const SceneAction::Word& w) 
     if (ec == std::errc{} && end == e) return v;
     return std::nullopt;
   }
-  float v = 0;
-  auto [end, ec] = std::from_chars(b, e, v);
-  if (ec == std::errc{} && end == e && std::isfinite(v)) return v;
+  // strtod, not from_chars: the browser build's standard library has no floating from_chars.
+  const std::string text(w.text);
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(text.c_str(), &end);
+  if (errno == 0 && end == text.c_str() + text.size() && !text.empty() &&
+      std::isfinite(static_cast<float>(v)) &&
+      std::isspace(static_cast<unsigned char>(text[0])) == 0)
+    return static_cast<float>(v);
   return std::nullopt;
 }
 

@@ -47,22 +47,29 @@ TEST(SceneMixer, SumsPlayingSourcesAtTheirVolumes) {
     ASSERT_FLOAT_EQ(v, 0.5f);  // 0.5 * 0.5 + 0.25, in both channels
 }
 
+// A clip read for its length alone (runs without sound) adds nothing; one whose sound is read on
+// its first play (the window) sounds from that play on.
 TEST(SceneMixer, AClipReadForItsLengthOnlyAddsNothing) {
   MixFixture f;
   evacvr::test::TempDir dir;
   using namespace evacvr::test;
   const std::string path = dir.write(
-      "x.wav", riff({chunk("fmt ", fmtBody(1, 1, 8000, 16)), chunk("data", pcm16({9000, 9000}))}));
-  AudioClip clip;
+      "x.wav", riff({chunk("fmt ", fmtBody(1, 1, 8000, 16)), chunk("data", pcm16({8192, 8192}))}));
+  AudioClip clip, later;
   std::string error;
   ASSERT_TRUE(clip.loadWavLength(path, error)) << error;
+  ASSERT_TRUE(later.loadWavLater(path, error)) << error;
   AudioClip half = constant(16384, 1.0);
   f.source(clip, 1.0f).play();
   f.source(half, 1.0f).play();
-  std::vector<float> out(8, 9.0f);
-  f.mixer.mix(out.data(), 8, 1, 8000);
-  for (float v : out)
-    ASSERT_FLOAT_EQ(v, 0.5f);
+  AudioSource& laterSource = f.source(later, 1.0f);
+  std::vector<float> out(2, 9.0f);
+  f.mixer.mix(out.data(), 2, 1, 8000);
+  EXPECT_EQ(out, (std::vector<float>{0.5f, 0.5f}));
+  EXPECT_TRUE(later.samples.empty());
+  laterSource.play();
+  f.mixer.mix(out.data(), 2, 1, 8000);
+  EXPECT_EQ(out, (std::vector<float>{0.75f, 0.75f}));
 }
 
 TEST(SceneMixer, MixesFromThePlayheadWithoutMovingIt) {

@@ -20,9 +20,35 @@ struct WavCase {
   const char* error = nullptr;
 };
 
+// A ramp of `count` samples, long enough that the data lies beyond the first few kilobytes.
+std::vector<std::int16_t> ramp(std::size_t count, int step) {
+  std::vector<std::int16_t> v(count);
+  for (std::size_t i = 0; i < count; ++i)
+    v[i] = static_cast<std::int16_t>(static_cast<int>(i) * step % 65536 - 32768);
+  return v;
+}
+
+Bytes bytes8(const std::vector<std::int16_t>& samples) {
+  Bytes b;
+  for (std::int16_t s : samples)
+    b.push_back(static_cast<std::uint8_t>(s / 256 + 128));
+  return b;
+}
+
 std::vector<WavCase> wavCases() {
   const Bytes stereo = pcm16({1000, -1000, 32767, -32768});
+  const std::vector<std::int16_t> long16 = ramp(6000, 37), long8 = ramp(5000, 256);
   return {
+      {"long16", riff({chunk("fmt ", fmtBody(1, 2, 48000, 16)), chunk("data", pcm16(long16))}),
+       48000, 2, long16},
+      {"long8", riff({chunk("fmt ", fmtBody(1, 1, 8000, 8)), chunk("data", bytes8(long8))}), 8000,
+       1, long8},
+      {"longTruncated",
+       riff({chunk("fmt ", fmtBody(1, 1, 8000, 16)), chunk("data", pcm16(long16), 20000)}),
+       0,
+       0,
+       {},
+       "truncated"},
       {"mono8",
        riff({chunk("fmt ", fmtBody(1, 1, 8000, 8)), chunk("data", {0, 128, 255})}),
        8000,
@@ -135,6 +161,32 @@ TEST(Wav, LengthOnlyReadsAgreeWithFullReads) {
   EXPECT_TRUE(clip.samples.empty());
   EXPECT_FALSE(clip.loadWavLength("/nonexistent/x.wav", error));
   EXPECT_EQ(error, "cannot read clip /nonexistent/x.wav: cannot open the file");
+}
+
+// The window reads a clip's sound on its first play: until then only its length is known, then the
+// same sound as a whole read; a file gone by then leaves the clip silent with its length.
+TEST(Wav, LaterReadsGiveTheSameSound) {
+  TempDir dir;
+  const WavCase c = wavCases()[0];
+  const std::string path = dir.write("later.wav", c.bytes);
+  AudioClip clip;
+  std::string error;
+  ASSERT_TRUE(clip.loadWavLater(path, error)) << error;
+  EXPECT_TRUE(clip.lengthOnly());
+  EXPECT_EQ(clip.frames(), c.samples.size() / 2);
+  ASSERT_TRUE(clip.decode(error)) << error;
+  EXPECT_FALSE(clip.lengthOnly());
+  EXPECT_EQ(clip.samples, c.samples);
+  EXPECT_TRUE(clip.decode(error));
+
+  AudioClip gone;
+  ASSERT_TRUE(gone.loadWavLater(path, error)) << error;
+  std::filesystem::remove(path);
+  EXPECT_FALSE(gone.decode(error));
+  EXPECT_NE(error.find("cannot open the file"), std::string::npos) << error;
+  EXPECT_EQ(gone.frames(), c.samples.size() / 2);
+  EXPECT_TRUE(gone.samples.empty());
+  EXPECT_FALSE(clip.loadWavLater(path, error));
 }
 
 TEST(Wav, MissingFileIsAnError) {

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The page's browser tests, in the system's headless chromium driven by puppeteer-core:
+#  - the collector serves the page on loopback; the page plays tests/scripts/visit.json; the
+#    collector then holds exactly one row, equal field by field to the row the native headless
+#    run of the same script and seed sends, and the page's record equals the native record;
+#  - scene 2 in stereo: turning the device orientation by 90 degrees changes the gaze target;
+#    a screenshot of the stereo view is left in build-web/test/stereo-scene2.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/setup.sh
+evacvr_web_packages
+tools/web-build.sh
+evacvr_compile build evacvr evacvr-collect >&2
+
+test_dir=build-web/test
+mkdir -p "$test_dir"
+cp tools/web-test/package.json tools/web-test/package-lock.json tools/web-test/browser.mjs "$test_dir/"
+if ! cmp -s tools/web-test/package-lock.json "$test_dir/node_modules/.package-lock.json.evacvr" 2>/dev/null; then
+  (cd "$test_dir" && npm ci --no-audit --no-fund --loglevel=error) || evacvr_die "npm ci failed"
+  cp tools/web-test/package-lock.json "$test_dir/node_modules/.package-lock.json.evacvr"
+fi
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+# Nothing of this machine's own outbox or viewer choice is read or kept by the runs.
+export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
+
+# start_collector NAME [serve options...]: sets $port; the database is $tmp/NAME.sqlite.
+start_collector() {
+  local name=$1
+  shift
+  build/collector/evacvr-collect serve --listen 127.0.0.1:0 --db "$tmp/$name.sqlite" "$@" \
+    >"$tmp/$name.out" 2>"$tmp/$name.log" &
+  pids+=($!)
+  port=
+  for _ in $(seq 1 100); do
+    port=$(sed -n 's/^evacvr-collect: listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$tmp/$name.out")
+    [ -n "$port" ] && return 0
+    sleep 0.1
+  done
+  cat "$tmp/$name.log" >&2
+  evacvr_die "the $name collector did not start"
+}
+form_url() { sed -n 's/^evacvr-collect: form URL //p' "$tmp/$1.out"; }
+
+seed=7
+start_collector native
+build/evacvr --headless --script tests/scripts/visit.json --seed $seed --form-url "$(form_url native)" \
+  --record-out "$tmp/native-record.json" >"$tmp/native-run.log" 2>&1 ||
+  { tail -20 "$tmp/native-run.log" >&2; evacvr_die "the native visit failed"; }
+
+start_collector web --web build-web
+node "$test_dir/browser.mjs" visit "http://127.0.0.1:$port/?script=visit&seed=$seed&nosw=1" \
+  "$tmp/web-visit.json" || evacvr_die "the page's visit did not end"
+for name in native web; do
+  build/collector/evacvr-collect export --db "$tmp/$name.sqlite" --out "$tmp/$name.csv"
+done
+python3 - "$tmp" <<'PY' || evacvr_die "the page's visit differs from the native one"
+import csv, json, sys
+tmp = sys.argv[1]
+def rows(name):
+    with open(f"{tmp}/{name}.csv", newline="", encoding="utf-8") as f:
+        return list(csv.DictReader(f))
+native, web = rows("native"), rows("web")
+assert len(native) == 1, f"the native run stored {len(native)} rows"
+assert len(web) == 1, f"the page stored {len(web)} rows"
+# The collector's own columns (its row number, when it received the post) are not the visit's.
+own = {"response", "received_at"}
+diff = {k: (native[0][k], web[0].get(k)) for k in native[0] if k not in own and native[0][k] != web[0].get(k)}
+assert not diff and native[0].keys() == web[0].keys(), f"fields differ (native, page): {diff}"
+page = json.load(open(f"{tmp}/web-visit.json"))["result"]
+assert page["exitCode"] == 0, f"the page's run ended with {page['exitCode']}"
+record = json.load(open(f"{tmp}/native-record.json"))
+assert page["record"] == record, "the page's record differs from the native record"
+print(f"web visit: one row, {len(native[0]) - len(own)} fields equal to the native run's")
+PY
+
+node "$test_dir/browser.mjs" look "http://127.0.0.1:$port/?scene=2&nosw=1" "$tmp/look.json" \
+  "$test_dir/stereo-scene2.png" || evacvr_die "the stereo view did not come up"
+python3 - "$tmp/look.json" <<'PY' || evacvr_die "turning the phone did not move the gaze"
+import json, sys
+look = json.load(open(sys.argv[1]))
+assert look["before"], "no gaze target before the turn"
+assert look["after"] != look["before"], f"the gaze stayed on {look['before']}"
+print(f"web look: the gaze moved from {look['before']} to {look['after']}")
+PY
+echo "evacvr: the page's browser tests passed"
