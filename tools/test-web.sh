@@ -70,8 +70,9 @@ def rows(name):
 native, web = rows("native"), rows("web")
 assert len(native) == 1, f"the native run stored {len(native)} rows"
 assert len(web) == 1, f"the page stored {len(web)} rows"
-# The collector's own columns (its row number, when it received the post) are not the visit's.
-own = {"response", "received_at"}
+# The collector's own columns (its row number, when it received the post) are not the visit's,
+# and the visit id is drawn at random for each visit, outside the form's wire format.
+own = {"response", "received_at", "visit"}
 diff = {k: (native[0][k], web[0].get(k)) for k in native[0] if k not in own and native[0][k] != web[0].get(k)}
 assert not diff and native[0].keys() == web[0].keys(), f"fields differ (native, page): {diff}"
 page = json.load(open(f"{tmp}/web-visit.json"))["result"]

@@ -368,7 +368,13 @@ struct Renderer::Impl {
     glUniform1f(mesh.at("uEmission"), m.emission);
     const bool tex = m.mainTexture && m.mainTexture->width > 0;
     glUniform1i(mesh.at("uHasTex"), tex ? 1 : 0);
-    if (tex) glUniform1i(mesh.at("uFlipV"), bind(*m.mainTexture) ? 0 : 1);
+    if (tex) {
+      glUniform1i(mesh.at("uFlipV"), bind(*m.mainTexture) ? 0 : 1);
+    } else {
+      // A picture left bound may be the target being drawn: WebGL refuses that draw.
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
   }
 
   void drawInstances(MeshKind kind, const glm::mat4* models, std::size_t count) {
@@ -659,6 +665,12 @@ struct Renderer::Impl {
         vision.drawThroughLenses(side, *v, eye.texture(), {sv.k1, sv.k2});
       else
         drawLens(eyeW, h, sv);
+      // The next eye draws into the same target: leaving its picture bound would read what is
+      // being drawn (WebGL refuses such draws as a feedback loop).
+      for (int u = 3; u >= 0; --u) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
+        glBindTexture(GL_TEXTURE_2D, 0);
+      }
     }
     glViewport(0, 0, w, h);
     drawViewerOverlay(w, h, eyeW, sv);
