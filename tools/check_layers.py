@@ -18,6 +18,8 @@ ROOT = Path(__file__).resolve().parent.parent
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 PLATFORM = re.compile(r"^(SDL|GL/|GLES|EGL/|KHR/|epoxy/|emscripten)")
 PLATFORM_FACES = ("engine/gl/", "app/window/", "app/web/")
+# The browser's fetch stands in for libcurl behind the engine's own HTTP client interface.
+BROWSER_STAND_INS = ("engine/net/HttpClientFetch.cpp",)
 # The program's sources; tests and benches may reach any layer they measure.
 CHECKED = ("engine/", "app/", "Scripts/", "HandController/", "MY MIRROR/", "Models/", "collector/")
 
@@ -54,9 +56,11 @@ def problems(path, text):
             if (target.startswith("app/window/") and path.startswith("app/")
                     and not path.startswith(PLATFORM_FACES)):
                 found.append((number, target, "the headless program may not include app/window"))
-        elif PLATFORM.match(target) and not path.startswith(PLATFORM_FACES):
+        elif (PLATFORM.match(target) and not path.startswith(PLATFORM_FACES)
+              and not (path in BROWSER_STAND_INS and target.startswith("emscripten"))):
             found.append((number, target, "only engine/gl, app/window and app/web include GL, "
-                                          "SDL or emscripten headers"))
+                                          "SDL or emscripten headers (and the fetch HTTP client "
+                                          "emscripten's)"))
     return found
 
 
