@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/io/UserDataFolder.h"
+
 namespace evacvr {
 
 namespace fs = std::filesystem;
@@ -116,16 +118,7 @@ bool safeOutboxName(const std::string& name) {
 }
 
 std::string defaultOutboxFolder() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  std::string base;
-  if (xdg && *xdg == '/')
-    base = xdg;
-  else if (home && *home)
-    base = std::string(home) + "/.local/share";
-  else
-    base = ".";
-  return base + "/evacvr/outbox";
+  return engine::userDataFolder() + "/outbox";
 }
 
 }  // namespace evacvr

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/io/UserDataFolder.h"
+
 namespace collect {
 
 const std::string* Options::get(const std::string& name) const {
@@ -38,16 +40,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
 }
 
 std::string defaultDatabasePath() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  std::string base;
-  if (xdg && *xdg == '/')
-    base = xdg;
-  else if (home && *home)
-    base = std::string(home) + "/.local/share";
-  else
-    base = ".";
-  return base + "/evacvr/responses.sqlite";
+  return engine::userDataFolder() + "/responses.sqlite";
 }
 
 }  // namespace collect
