@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -130,9 +131,15 @@ class DeadlineStream : public httplib::Stream {
     expired_ = false;
     wrote_ = false;
     taken_ = 0;
+    answerHead_.clear();
+    headSeen_ = false;
+    answerCloses_ = false;
   }
   bool expired() const { return expired_; }
   bool wrote() const { return wrote_; }
+  // The answer said "Connection: close". The library keeps reading after such an answer, and an
+  // answer given before the body was read would let that body be taken as the next request.
+  bool answerCloses() const { return answerCloses_; }
   bool full() const { return taken_ >= limits_.requestBytes; }
 
   // Waits for the next request: true once a byte of it is here.
@@ -182,6 +189,7 @@ class DeadlineStream : public httplib::Stream {
 
   ssize_t write(const char* ptr, size_t size) override {
     wrote_ = true;
+    noteAnswerHead(ptr, size);
     if (!is_writable()) return -1;
     ssize_t n;
     while ((n = ::send(sock_, ptr, size, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
@@ -206,6 +214,28 @@ class DeadlineStream : public httplib::Stream {
   socket_t socket() const override { return sock_; }
 
  private:
+  static constexpr std::size_t kMaxAnswerHead = 16 * 1024;
+
+  // Reads the header block of the final answer (an interim 100 Continue is skipped).
+  void noteAnswerHead(const char* ptr, std::size_t size) {
+    if (headSeen_) return;
+    answerHead_.append(ptr, std::min(size, kMaxAnswerHead - answerHead_.size()));
+    const std::size_t end = answerHead_.find("\r\n\r\n");
+    if (end == std::string::npos && answerHead_.size() < kMaxAnswerHead) return;
+    std::string head =
+        answerHead_.substr(0, end == std::string::npos ? answerHead_.size() : end + 2);
+    const std::string rest = end == std::string::npos ? "" : answerHead_.substr(end + 4);
+    answerHead_.clear();
+    if (head.rfind("HTTP/1.1 1", 0) == 0 && end != std::string::npos) {
+      if (!rest.empty()) noteAnswerHead(rest.data(), rest.size());
+      return;
+    }
+    headSeen_ = true;
+    for (char& c : head)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    answerCloses_ = head.find("\r\nconnection: close\r\n") != std::string::npos;
+  }
+
   const int sock_;
   const ServerLimits& limits_;
   Clock::time_point deadline_ = Clock::now();
@@ -214,6 +244,8 @@ class DeadlineStream : public httplib::Stream {
   char buffer_[4096];
   std::size_t begin_ = 0, end_ = 0;
   std::size_t taken_ = 0;  // of this request
+  std::string answerHead_;
+  bool headSeen_ = false, answerCloses_ = false;
 };
 
 }  // namespace
@@ -248,7 +280,7 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
       if (onTimedOut)
         onTimedOut("request not complete within " + std::to_string(limits_.request.count()) + " s");
     }
-    if (!ok || closed || stream.expired() || stream.full()) break;
+    if (!ok || closed || stream.expired() || stream.full() || stream.answerCloses()) break;
   }
   closeGently(sock);
   return ok;

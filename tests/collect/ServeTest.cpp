@@ -156,6 +156,52 @@ TEST(CollectServe, EndlessChunkedBodyIsRefusedOnceItPassesTheLimit) {
   EXPECT_TRUE(storedRows(c.dbPath()).empty());
 }
 
+// A post refused before its body is read closes its connection: the unread body must not be
+// taken as the next request, or a whole post hidden in it would be stored.
+TEST(CollectServe, TheBodyOfAPostRefusedUnreadIsNotTakenAsAnotherRequest) {
+  CollectorProcess c;
+  ASSERT_TRUE(c.started()) << c.log();
+  const auto postOf = [&](const std::string& headers) {
+    const std::string form = encodeForm(sampleValues("hidden"));
+    return "POST " + c.formPath() +
+           " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n" + headers +
+           "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
+  };
+  const std::string hidden = postOf("");
+  const std::string length = "Content-Length: " + std::to_string(hidden.size()) + "\r\n";
+  const struct {
+    const char* what;
+    std::string head;  // the refused request's, up to its body
+    const char* status;
+  } cases[] = {
+      {"announced past the limit",
+       "POST " + c.formPath() +
+           " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+           "Content-Length: 70000\r\n\r\n",
+       "HTTP/1.1 400"},
+      {"wrong content type",
+       "POST " + c.formPath() + " HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\n" + length +
+           "\r\n",
+       "HTTP/1.1 400"},
+      {"another path", "POST /elsewhere HTTP/1.1\r\nHost: x\r\n" + length + "\r\n", "HTTP/1.1 404"},
+  };
+  for (const auto& k : cases) {
+    RawConnection raw(c.port());
+    ASSERT_TRUE(raw.connected());
+    ASSERT_TRUE(raw.send(k.head + hidden));
+    const std::string answer = raw.readAll(5000);
+    EXPECT_EQ(answer.rfind(k.status, 0), 0u) << k.what << ": " << answer.substr(0, 200);
+    EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << k.what << ": " << answer;
+  }
+  EXPECT_TRUE(storedRows(c.dbPath()).empty());
+  // The connection after an ordinary answer still carries the next request.
+  RawConnection raw(c.port());
+  ASSERT_TRUE(raw.send(hidden + postOf("Connection: close\r\n")));
+  const std::string answer = raw.readAll(5000);
+  EXPECT_NE(answer.find("HTTP/1.1 200", 1), std::string::npos) << answer;
+  EXPECT_EQ(storedRows(c.dbPath()).size(), 2u);
+}
+
 TEST(CollectServe, ControlCharactersOfARequestDoNotReachTheLog) {
   CollectorProcess c;
   ASSERT_TRUE(c.started()) << c.log();
