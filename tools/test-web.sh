@@ -13,12 +13,7 @@ tools/web-build.sh
 evacvr_compile build evacvr evacvr-collect >&2
 
 test_dir=build-web/test
-mkdir -p "$test_dir"
-cp tools/web-test/package.json tools/web-test/package-lock.json tools/web-test/browser.mjs "$test_dir/"
-if ! cmp -s tools/web-test/package-lock.json "$test_dir/node_modules/.package-lock.json.evacvr" 2>/dev/null; then
-  (cd "$test_dir" && npm ci --no-audit --no-fund --loglevel=error) || evacvr_die "npm ci failed"
-  cp tools/web-test/package-lock.json "$test_dir/node_modules/.package-lock.json.evacvr"
-fi
+evacvr_web_driver "$test_dir"
 
 tmp=$(mktemp -d)
 pids=()

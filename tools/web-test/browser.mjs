@@ -5,9 +5,12 @@
 //                                           the device orientation turns 90 degrees, and a
 //                                           screenshot of the stereo view
 //   node browser.mjs timing URL OUT.json    navigation to the first stereo frame, cold then warm,
-//                                           and the bytes of the first load
+//                                           and the bytes the server sent for the first visit
+//                                           (the page's and its service worker's, counted on
+//                                           the wire)
 //   node browser.mjs bench URL OUT.json     the page's measure of one evacuation frame's logic
 import fs from "node:fs";
+import net from "node:net";
 import puppeteer from "puppeteer-core";
 
 const [mode, url, out, shot] = process.argv.slice(2);
@@ -86,9 +89,9 @@ async function look() {
   }
 }
 
-async function firstStereoFrame(page) {
+async function firstStereoFrame(page, address) {
   const start = Date.now();
-  await page.goto(url);
+  await page.goto(address);
   await page.waitForSelector("#start", {visible: true});
   await page.click("#start");
   await page.waitForFunction(() => window.evacvrFirstStereoFrame !== undefined,
@@ -96,20 +99,42 @@ async function firstStereoFrame(page) {
   return Date.now() - start;
 }
 
+// Passes connections through to the server the address names and counts what the server sends.
+async function countingProxy(target) {
+  const to = new URL(target);
+  let sent = 0;
+  const server = net.createServer((client) => {
+    const upstream = net.connect(Number(to.port), to.hostname);
+    upstream.on("data", (d) => { sent += d.length; });
+    client.pipe(upstream);
+    upstream.pipe(client);
+    const close = () => { client.destroy(); upstream.destroy(); };
+    client.on("error", close);
+    upstream.on("error", close);
+  });
+  await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
+  const via = new URL(target);
+  via.port = String(server.address().port);
+  return {url: via.href, sent: () => sent, close: () => server.close()};
+}
+
 async function timing() {
+  const proxy = await countingProxy(url);
   const browser = await launch();
   try {
     const {page} = await openPage(browser);
-    let bytes = 0;
-    const session = await page.createCDPSession();
-    await session.send("Network.enable");
-    session.on("Network.loadingFinished", (e) => { bytes += e.encodedDataLength; });
-    const coldMs = await firstStereoFrame(page);
-    const firstLoadBytes = bytes;
-    const warmMs = await firstStereoFrame(page);
+    const coldMs = await firstStereoFrame(page, proxy.url);
+    // The first visit is over once the service worker holds the files too.
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    const firstLoadBytes = proxy.sent();
+    // The second visit: the page closed and opened again in the same browser.
+    await page.close();
+    const again = await openPage(browser);
+    const warmMs = await firstStereoFrame(again.page, proxy.url);
     fs.writeFileSync(out, JSON.stringify({coldMs, warmMs, firstLoadBytes}, null, 1));
   } finally {
     await browser.close();
+    proxy.close();
   }
 }
 
