@@ -9,6 +9,8 @@
 //                                           (the page's and its service worker's, counted on
 //                                           the wire)
 //   node browser.mjs bench URL OUT.json     the page's measure of one evacuation frame's logic
+//   node browser.mjs nowebgl URL OUT.json SHOT.png
+//                                           a browser without WebGL: what the page shows instead
 import fs from "node:fs";
 import net from "node:net";
 import puppeteer from "puppeteer-core";
@@ -17,13 +19,13 @@ const [mode, url, out, shot] = process.argv.slice(2);
 const browserPath = process.env.EVACVR_CHROMIUM || "/usr/bin/chromium";
 const kMinutes = 60 * 1000;
 
-async function launch() {
+async function launch(extraArgs = []) {
   return puppeteer.launch({
     executablePath: browserPath,
     headless: true,
     args: ["--headless=new", "--use-gl=angle", "--use-angle=swiftshader",
            "--enable-unsafe-swiftshader", "--no-sandbox", "--autoplay-policy=no-user-gesture-required",
-           "--window-size=1280,640"],
+           "--window-size=1280,640", ...extraArgs],
   });
 }
 
@@ -153,9 +155,26 @@ async function bench() {
   }
 }
 
-const modes = {visit, look, timing, bench};
+async function nowebgl() {
+  const browser = await launch(["--disable-3d-apis"]);
+  try {
+    const {page, logs} = await openPage(browser);
+    await page.goto(url);
+    await page.waitForSelector("#message", {visible: true, timeout: kMinutes});
+    const shown = await page.evaluate(() => ({
+      message: document.getElementById("message-text").textContent,
+      startShown: !document.getElementById("start").hidden,
+    }));
+    await page.screenshot({path: shot});
+    fs.writeFileSync(out, JSON.stringify({...shown, logs}, null, 1));
+  } finally {
+    await browser.close();
+  }
+}
+
+const modes = {visit, look, timing, bench, nowebgl};
 if (!modes[mode]) {
-  console.error("usage: node browser.mjs visit|look|timing|bench URL OUT.json [SHOT.png]");
+  console.error("usage: node browser.mjs visit|look|timing|bench|nowebgl URL OUT.json [SHOT.png]");
   process.exit(2);
 }
 modes[mode]().catch((e) => {
