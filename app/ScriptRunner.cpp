@@ -101,8 +101,15 @@ engine::Node& ScriptRunner::resolve(const std::string& path, const std::string& 
                      std::to_string(s->index())}};
 }
 
+// A direct call for each kind of step rather than std::visit's table of function pointers: the
+// page's stack unwinding, which lets a step wait for an answer, follows direct calls only.
+template <std::size_t... Kind>
+void ScriptRunner::performKind(const Step& step, std::index_sequence<Kind...>) {
+  ((step.index() == Kind ? perform(*std::get_if<Kind>(&step)) : void()), ...);
+}
+
 void ScriptRunner::runStep(const Step& step, std::size_t) {
-  std::visit([this](const auto& s) { perform(s); }, step);
+  performKind(step, std::make_index_sequence<std::variant_size_v<Step>>());
 }
 
 void ScriptRunner::perform(const WaitStep& s) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ParticipantScript.h"
@@ -52,6 +53,8 @@ class ScriptRunner {
   void frame();
   void awaitNetwork();
   void runStep(const Step& step, std::size_t number);
+  template <std::size_t... Kind>
+  void performKind(const Step& step, std::index_sequence<Kind...>);
   void advanceUntil(const std::function<bool()>& done, double timeout, const std::string& what);
   engine::Node& resolve(const std::string& path, const std::string& what);
   void perform(const WaitStep& s);

@@ -62,11 +62,17 @@ endforeach()
 target_link_options(evacvr-web PRIVATE
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
-  # The page waits for answers and the next browser task inside a running script. (Leaving
-  # indirect calls out of the instrumentation halves a frame's logic cost but breaks the script
-  # runner, whose steps reach the wait through a variant's visit.)
+  # The page waits for answers and the next browser task inside a running script. Only the
+  # functions on the way from the command line to that wait are instrumented
+  # (cmake/web-unwinding.json: the script runner, its frame, the settling of posts at the end);
+  # a frame's own logic stays plain, which halves its cost. A wait reached from any function not
+  # listed there aborts the page ("invalid state"), so the list grows with every new caller of
+  # HttpClient::waitAll.
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144
+  "SHELL:-sASYNCIFY_ONLY=@${CMAKE_SOURCE_DIR}/cmake/web-unwinding.json"
   -sINVOKE_RUN=0 -sENVIRONMENT=web -lidbfs.js
   "SHELL:-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall,FS"
   ${_preload})
+set_property(TARGET evacvr-web APPEND PROPERTY LINK_DEPENDS
+  "${CMAKE_SOURCE_DIR}/cmake/web-unwinding.json")

@@ -71,3 +71,15 @@ evacvr_web_packages() {
   command -v npm >/dev/null || EVACVR_PACKAGES+=(nodejs npm)
   evacvr_ensure_packages
 }
+
+# evacvr_web_driver DIR: the page's browser driver (tools/web-test/browser.mjs) with its pinned
+# puppeteer-core in DIR; npm runs only when the pinned versions changed.
+evacvr_web_driver() {
+  local dir=$1
+  mkdir -p "$dir"
+  cp tools/web-test/package.json tools/web-test/package-lock.json tools/web-test/browser.mjs "$dir/"
+  if ! cmp -s tools/web-test/package-lock.json "$dir/node_modules/.package-lock.json.evacvr" 2>/dev/null; then
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error) || evacvr_die "npm ci failed"
+    cp tools/web-test/package-lock.json "$dir/node_modules/.package-lock.json.evacvr"
+  fi
+}

@@ -4,7 +4,8 @@
 #    collector then holds exactly one row, equal field by field to the row the native headless
 #    run of the same script and seed sends, and the page's record equals the native record;
 #  - scene 2 in stereo: turning the device orientation by 90 degrees changes the gaze target;
-#    a screenshot of the stereo view is left in build-web/test/stereo-scene2.png.
+#    a screenshot of the stereo view is left in build-web/test/stereo-scene2.png;
+#  - a browser without WebGL gets the page's message saying so (build-web/test/no-webgl2.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/setup.sh
@@ -13,12 +14,7 @@ tools/web-build.sh
 evacvr_compile build evacvr evacvr-collect >&2
 
 test_dir=build-web/test
-mkdir -p "$test_dir"
-cp tools/web-test/package.json tools/web-test/package-lock.json tools/web-test/browser.mjs "$test_dir/"
-if ! cmp -s tools/web-test/package-lock.json "$test_dir/node_modules/.package-lock.json.evacvr" 2>/dev/null; then
-  (cd "$test_dir" && npm ci --no-audit --no-fund --loglevel=error) || evacvr_die "npm ci failed"
-  cp tools/web-test/package-lock.json "$test_dir/node_modules/.package-lock.json.evacvr"
-fi
+evacvr_web_driver "$test_dir"
 
 tmp=$(mktemp -d)
 pids=()
@@ -90,5 +86,14 @@ look = json.load(open(sys.argv[1]))
 assert look["before"], "no gaze target before the turn"
 assert look["after"] != look["before"], f"the gaze stayed on {look['before']}"
 print(f"web look: the gaze moved from {look['before']} to {look['after']}")
+PY
+node "$test_dir/browser.mjs" nowebgl "http://127.0.0.1:$port/?nosw=1" "$tmp/nowebgl.json" \
+  "$test_dir/no-webgl2.png" || evacvr_die "the page showed nothing without WebGL"
+python3 - "$tmp/nowebgl.json" <<'PY' || evacvr_die "the page without WebGL2 does not say why"
+import json, sys
+shown = json.load(open(sys.argv[1]))
+assert "WebGL2" in shown["message"], f"the message is {shown['message']!r}"
+assert not shown["startShown"], "the start button still shows"
+print(f"web without WebGL: {shown['message']}")
 PY
 echo "evacvr: the page's browser tests passed"

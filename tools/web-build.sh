@@ -40,7 +40,10 @@ fi
 cmake --build "$out/cmake" || evacvr_die "the web build failed (errors above)"
 
 cp "$out/cmake/evacvr.js" "$out/cmake/evacvr.wasm" "$out/cmake/evacvr.data" "$out/"
-cp app/web/page/* "$out/"
+cp app/web/page/index.html app/web/page/start.js "$out/"
+# The service worker keeps each build's files under a name of their own.
+build_id=$(cd "$out" && cat evacvr.js evacvr.wasm evacvr.data index.html start.js | sha256sum | cut -c1-16)
+sed "s/@BUILD@/$build_id/" app/web/page/sw.js >"$out/sw.js"
 # Compressed once here; the collector serves these to browsers that accept gzip.
 for f in evacvr.js evacvr.wasm evacvr.data; do
   [ "$out/$f.gz" -nt "$out/$f" ] || gzip -9 -k -f "$out/$f"

@@ -1,6 +1,7 @@
 // The page's measure of one evacuation frame's logic, the same workload as the native frame bench
-// (app/EvacuationGlide): the median over `rounds` of the mean time of `frames` frames, after as
-// many frames of warm-up; microseconds, or -1 when the scene cannot be set up.
+// (app/EvacuationGlide): the least over `rounds` of the mean time of `frames` frames, after as
+// many frames of warm-up (the least is the round the shared machine disturbed least);
+// microseconds, or -1 when the scene cannot be set up.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -27,6 +28,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE double evacvr_bench_frame_us(int frames, int rou
       glide.frame();
     means.push_back((emscripten_get_now() - start) * 1000.0 / std::max(frames, 1));
   }
-  std::sort(means.begin(), means.end());
-  return means[means.size() / 2];
+  return *std::min_element(means.begin(), means.end());
 }

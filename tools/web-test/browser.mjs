@@ -5,22 +5,27 @@
 //                                           the device orientation turns 90 degrees, and a
 //                                           screenshot of the stereo view
 //   node browser.mjs timing URL OUT.json    navigation to the first stereo frame, cold then warm,
-//                                           and the bytes of the first load
+//                                           and the bytes the server sent for the first visit
+//                                           (the page's and its service worker's, counted on
+//                                           the wire)
 //   node browser.mjs bench URL OUT.json     the page's measure of one evacuation frame's logic
+//   node browser.mjs nowebgl URL OUT.json SHOT.png
+//                                           a browser without WebGL: what the page shows instead
 import fs from "node:fs";
+import net from "node:net";
 import puppeteer from "puppeteer-core";
 
 const [mode, url, out, shot] = process.argv.slice(2);
 const browserPath = process.env.EVACVR_CHROMIUM || "/usr/bin/chromium";
 const kMinutes = 60 * 1000;
 
-async function launch() {
+async function launch(extraArgs = []) {
   return puppeteer.launch({
     executablePath: browserPath,
     headless: true,
     args: ["--headless=new", "--use-gl=angle", "--use-angle=swiftshader",
            "--enable-unsafe-swiftshader", "--no-sandbox", "--autoplay-policy=no-user-gesture-required",
-           "--window-size=1280,640"],
+           "--window-size=1280,640", ...extraArgs],
   });
 }
 
@@ -86,9 +91,9 @@ async function look() {
   }
 }
 
-async function firstStereoFrame(page) {
+async function firstStereoFrame(page, address) {
   const start = Date.now();
-  await page.goto(url);
+  await page.goto(address);
   await page.waitForSelector("#start", {visible: true});
   await page.click("#start");
   await page.waitForFunction(() => window.evacvrFirstStereoFrame !== undefined,
@@ -96,20 +101,42 @@ async function firstStereoFrame(page) {
   return Date.now() - start;
 }
 
+// Passes connections through to the server the address names and counts what the server sends.
+async function countingProxy(target) {
+  const to = new URL(target);
+  let sent = 0;
+  const server = net.createServer((client) => {
+    const upstream = net.connect(Number(to.port), to.hostname);
+    upstream.on("data", (d) => { sent += d.length; });
+    client.pipe(upstream);
+    upstream.pipe(client);
+    const close = () => { client.destroy(); upstream.destroy(); };
+    client.on("error", close);
+    upstream.on("error", close);
+  });
+  await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
+  const via = new URL(target);
+  via.port = String(server.address().port);
+  return {url: via.href, sent: () => sent, close: () => server.close()};
+}
+
 async function timing() {
+  const proxy = await countingProxy(url);
   const browser = await launch();
   try {
     const {page} = await openPage(browser);
-    let bytes = 0;
-    const session = await page.createCDPSession();
-    await session.send("Network.enable");
-    session.on("Network.loadingFinished", (e) => { bytes += e.encodedDataLength; });
-    const coldMs = await firstStereoFrame(page);
-    const firstLoadBytes = bytes;
-    const warmMs = await firstStereoFrame(page);
+    const coldMs = await firstStereoFrame(page, proxy.url);
+    // The first visit is over once the service worker holds the files too.
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    const firstLoadBytes = proxy.sent();
+    // The second visit: the page closed and opened again in the same browser.
+    await page.close();
+    const again = await openPage(browser);
+    const warmMs = await firstStereoFrame(again.page, proxy.url);
     fs.writeFileSync(out, JSON.stringify({coldMs, warmMs, firstLoadBytes}, null, 1));
   } finally {
     await browser.close();
+    proxy.close();
   }
 }
 
@@ -128,9 +155,26 @@ async function bench() {
   }
 }
 
-const modes = {visit, look, timing, bench};
+async function nowebgl() {
+  const browser = await launch(["--disable-3d-apis"]);
+  try {
+    const {page, logs} = await openPage(browser);
+    await page.goto(url);
+    await page.waitForSelector("#message", {visible: true, timeout: kMinutes});
+    const shown = await page.evaluate(() => ({
+      message: document.getElementById("message-text").textContent,
+      startShown: !document.getElementById("start").hidden,
+    }));
+    await page.screenshot({path: shot});
+    fs.writeFileSync(out, JSON.stringify({...shown, logs}, null, 1));
+  } finally {
+    await browser.close();
+  }
+}
+
+const modes = {visit, look, timing, bench, nowebgl};
 if (!modes[mode]) {
-  console.error("usage: node browser.mjs visit|look|timing|bench URL OUT.json [SHOT.png]");
+  console.error("usage: node browser.mjs visit|look|timing|bench|nowebgl URL OUT.json [SHOT.png]");
   process.exit(2);
 }
 modes[mode]().catch((e) => {
