@@ -7,18 +7,22 @@
 
 namespace engine::gl {
 
-Bounds boundsOf(const glm::mat4* models, std::size_t count, float meshRadius) {
+Bounds boundsOf(const glm::mat4* models, std::size_t count, glm::vec3 meshLo, glm::vec3 meshHi) {
   if (count == 0) return {};
+  const glm::vec3 middle = (meshLo + meshHi) * 0.5f, half = (meshHi - meshLo) * 0.5f;
   glm::vec3 lo(1e30f), hi(-1e30f);
   for (std::size_t i = 0; i < count; ++i) {
     const glm::mat4& m = models[i];
-    const float scale = std::max(
-        {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
-    const glm::vec3 p(m[3]), r(meshRadius * scale);
-    lo = glm::min(lo, p - r);
-    hi = glm::max(hi, p + r);
+    // The placed box's half extent along each world axis: |M| times the mesh's half extent.
+    const glm::mat3 turn(m);
+    const glm::vec3 centre(m * glm::vec4(middle, 1));
+    glm::vec3 extent(0);
+    for (int axis = 0; axis < 3; ++axis)
+      extent += glm::abs(turn[axis]) * half[axis];
+    lo = glm::min(lo, centre - extent);
+    hi = glm::max(hi, centre + extent);
   }
-  return {(lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f};
+  return {(lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f, lo, hi};
 }
 
 std::size_t pickLights(const std::vector<LightRecord>& lights, const Bounds& b, int limit,
@@ -32,7 +36,8 @@ std::size_t pickLights(const std::vector<LightRecord>& lights, const Bounds& b, 
       reach.emplace_back(-1.0f, static_cast<int>(i));
       continue;
     }
-    const float gap = std::max(0.0f, glm::length(glm::vec3(l.pos) - b.centre) - b.radius);
+    const glm::vec3 at(l.pos);
+    const float gap = glm::length(at - glm::clamp(at, b.lo, b.hi));
     const float share = gap / std::max(l.pos.w, 1e-3f);
     if (share < 1.0f) reach.emplace_back(share, static_cast<int>(i));
   }

@@ -14,16 +14,20 @@ struct LightRecord {
   glm::vec4 pos{0}, color{0}, dir{0};
 };
 
+// A world box around some instances, and the sphere around that box.
 struct Bounds {
   glm::vec3 centre{0};
   float radius = 0;
+  glm::vec3 lo{0}, hi{0};
 };
 
-// The sphere around `count` instances of a mesh whose vertices lie within `meshRadius` of its
-// origin.
-Bounds boundsOf(const glm::mat4* models, std::size_t count, float meshRadius);
+// The box around `count` instances of a mesh whose vertices lie within its box `meshLo` ..
+// `meshHi`: each instance's box as it is placed, turned and scaled. A wall's tile then reaches
+// only the lights near the wall, not all those within a sphere around its longest side.
+Bounds boundsOf(const glm::mat4* models, std::size_t count, glm::vec3 meshLo, glm::vec3 meshHi);
 
-// Indices into `lights` of those that reach `b`, at most `limit`: directional lights first, then
+// Indices into `lights` of those whose range reaches the box of `b` (beyond it they add nothing),
+// at most `limit`: directional lights first, then
 // the others by how far into their range the bounds reach. `out` is replaced. Returns how many
 // reach the bounds (more than `limit` when some were left out).
 std::size_t pickLights(const std::vector<LightRecord>& lights, const Bounds& b, int limit,

@@ -34,8 +34,7 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0, instances = 0;
   GLsizei indexCount = 0;
   std::int64_t triangles = 0;
-  float radius = 0;        // of the sphere around the mesh's vertices
-  glm::vec3 lo{0}, hi{0};  // its box
+  glm::vec3 lo{0}, hi{0};  // the box around the mesh's vertices
 };
 
 // Opaque instances batch per material within cells of this size (metres), so that each draw
@@ -151,7 +150,6 @@ GpuMesh upload(const MeshData& data) {
   m.triangles = static_cast<std::int64_t>(data.triangleCount());
   for (std::size_t i = 0; i + 2 < data.vertices.size(); i += 8) {
     const glm::vec3 p(data.vertices[i], data.vertices[i + 1], data.vertices[i + 2]);
-    m.radius = std::max(m.radius, glm::length(p));
     m.lo = i ? glm::min(m.lo, p) : p;
     m.hi = i ? glm::max(m.hi, p) : p;
   }
@@ -334,14 +332,14 @@ struct Renderer::Impl {
     std::size_t most = 0;
     for (Batch& b : f.opaque) {
       const GpuMesh& g = meshes[static_cast<std::size_t>(b.mesh)];
-      b.bounds = boundsOf(b.models.data(), b.models.size(), g.radius);
+      b.bounds = boundsOf(b.models.data(), b.models.size(), g.lo, g.hi);
       most = std::max(most, pickLights(f.lights, b.bounds, kLimit, b.lights));
     }
     for (auto* items : {&f.transparent, &f.attached})
       for (TransparentItem& t : *items) {
         const GpuMesh& g = meshes[static_cast<std::size_t>(t.mesh)];
-        most =
-            std::max(most, pickLights(f.lights, boundsOf(&t.model, 1, g.radius), kLimit, t.lights));
+        most = std::max(most,
+                        pickLights(f.lights, boundsOf(&t.model, 1, g.lo, g.hi), kLimit, t.lights));
       }
     if (most > static_cast<std::size_t>(kLimit))
       warnOnce("more than " + std::to_string(kLimit) +

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/gl/LightPicker.h"
@@ -24,7 +25,7 @@ TEST(LightPicker, PicksLightsThatReachTheBoundsDirectionalFirstThenNearest) {
       {glm::vec4(0), glm::vec4(1, 1, 1, 0), glm::vec4(0, -1, 0, 1)},  // 3: directional
       point({0, 0, 10.5f}, 9),                                        // 4: reaches, nearer
   };
-  const Bounds b{{0, 0, 0}, 4};
+  const Bounds b{{0, 0, 0}, 4 * std::sqrt(3.0f), glm::vec3(-4), glm::vec3(4)};
   std::vector<int> picked;
   engine::gl::pickLights(lights, b, 16, picked);
   EXPECT_EQ(picked, (std::vector<int>{3, 2, 4, 1}));
@@ -34,13 +35,36 @@ TEST(LightPicker, PicksLightsThatReachTheBoundsDirectionalFirstThenNearest) {
   EXPECT_TRUE(picked.empty());
 }
 
-TEST(LightPicker, BoundsHoldEveryInstanceWithItsScale) {
-  const std::vector<glm::mat4> models = {
-      glm::scale(glm::translate(glm::mat4(1), {10, 0, 0}), {4, 1, 1}),
-      glm::translate(glm::mat4(1), {-10, 0, 0})};
-  const Bounds b = engine::gl::boundsOf(models.data(), models.size(), 0.5f);
-  for (glm::vec3 corner : {glm::vec3(12, 0, 0), glm::vec3(-10.5f, 0, 0)})
-    EXPECT_LE(glm::length(corner - b.centre), b.radius + 1e-4f);
+TEST(LightPicker, BoundsHoldEveryInstanceAsPlacedAndNoMore) {
+  const glm::vec3 lo(-0.5f), hi(0.5f);
+  // A wall 4 m long, 3 m high and 0.2 m thick, turned a quarter about the vertical, and a unit
+  // box turned 45 degrees about it.
+  const glm::mat4 wall = glm::scale(
+      glm::rotate(glm::translate(glm::mat4(1), {10, 1.5f, 0}), glm::radians(90.0f), {0, 1, 0}),
+      {4, 3, 0.2f});
+  const glm::mat4 box =
+      glm::rotate(glm::translate(glm::mat4(1), {-10, 0, 0}), glm::radians(45.0f), {0, 1, 0});
+  const std::vector<glm::mat4> models = {wall, box};
+  const Bounds b = engine::gl::boundsOf(models.data(), models.size(), lo, hi);
+  for (const glm::mat4& m : models)
+    for (int c = 0; c < 8; ++c) {
+      const glm::vec3 corner(
+          m * glm::vec4(c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z, 1));
+      EXPECT_TRUE(glm::all(glm::greaterThanEqual(corner, b.lo - 1e-4f)));
+      EXPECT_TRUE(glm::all(glm::lessThanEqual(corner, b.hi + 1e-4f)));
+      EXPECT_LE(glm::length(corner - b.centre), b.radius + 1e-4f);
+    }
+  EXPECT_NEAR(b.hi.x, 10.1f, 1e-4f);  // the wall is thin across x once turned
+  EXPECT_NEAR(b.lo.x, -10 - std::sqrt(0.5f), 1e-4f);
+  EXPECT_NEAR(b.hi.z, 2, 1e-4f);
+
+  // A light 5 m beside the wall's face, with a 4.5 m range, adds nothing to it and is left out;
+  // one that reaches its face is kept.
+  const Bounds w = engine::gl::boundsOf(&wall, 1, lo, hi);
+  std::vector<int> picked;
+  engine::gl::pickLights({point({15.1f, 1.5f, 0}, 4.5f), point({14.9f, 1.5f, 1.9f}, 5)}, w, 16,
+                         picked);
+  EXPECT_EQ(picked, (std::vector<int>{1}));
 }
 
 // The tiles of a 40 x 0.1 x 25 floor cover the same box, without gaps or overlap.
