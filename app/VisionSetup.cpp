@@ -29,7 +29,8 @@ bool loadVisionProfiles(engine::App& app, const std::string& dir, std::string& e
     if (!engine::readVisionProfile(own, p, error)) return false;
     if (std::none_of(std::begin(kVisionDisorders), std::end(kVisionDisorders),
                      [&p](const char* d) { return p.disorder == d; })) {
-      error = own + ": disorder must be macular, diabetic or glaucoma, not \"" + p.disorder + "\"";
+      error = engine::printableText(
+          own + ": disorder must be macular, diabetic or glaucoma, not \"" + p.disorder + "\"");
       return false;
     }
     loaded.byDisorder[p.disorder] = std::move(p);

@@ -3,6 +3,7 @@
 #  - the collector serves the page on loopback; the page plays tests/scripts/visit.json; the
 #    collector then holds exactly one row, equal field by field to the row the native headless
 #    run of the same script and seed sends, and the page's record equals the native record;
+#  - the address's vision-grade and vision-profile reach the run; bad ones stop it with one line;
 #  - scene 2 in stereo: turning the device orientation by 90 degrees changes the gaze target;
 #    a screenshot of the stereo view is left in build-web/test/stereo-scene2.png;
 #  - a browser without WebGL gets the page's message saying so (build-web/test/no-webgl2.png).
@@ -76,6 +77,37 @@ assert page["exitCode"] == 0, f"the page's run ended with {page['exitCode']}"
 record = json.load(open(f"{tmp}/native-record.json"))
 assert page["record"] == record, "the page's record differs from the native record"
 print(f"web visit: one row, {len(native[0]) - len(own)} fields equal to the native run's")
+PY
+
+# The address's vision parameters reach the run: a grade and a bundled profile play; a grade that
+# is none, a profile not in the vision folder and one outside it each stop the run before its first
+# scene with their one line.
+vision_cases=(
+  "0 vision-grade=severe&vision-profile=glaucoma-mild"
+  "2 vision-grade=worst|vision-grade must be mild, moderate or severe, not \"worst\""
+  "2 vision-profile=none-such|/evacvr/content/vision/none-such.json: cannot open file"
+  "2 vision-profile=..%2Fvoice|vision-profile in the address must name a file of the vision folder"
+)
+for i in "${!vision_cases[@]}"; do
+  query=${vision_cases[$i]#* }
+  node "$test_dir/browser.mjs" visit \
+    "http://127.0.0.1:$port/?script=skip-tutorial&nosw=1&${query%%|*}" "$tmp/vision-$i.json" ||
+    evacvr_die "the page's run with ${query%%|*} did not end"
+done
+python3 - "$tmp" "${vision_cases[@]}" <<'PY' || evacvr_die "the address's vision parameters were not kept to"
+import json, sys
+tmp, cases = sys.argv[1], sys.argv[2:]
+for i, case in enumerate(cases):
+    code, _, rest = case.partition(" ")
+    query, _, line = rest.partition("|")
+    run = json.load(open(f"{tmp}/vision-{i}.json"))
+    got = run["result"]["exitCode"]
+    assert got == int(code), f"{query}: exit code {got}, not {code}"
+    if line:
+        said = [l for l in run["logs"] if line in l]
+        assert said, f"{query}: no line saying {line!r} in {run['logs'][-5:]}"
+        assert "\n" not in said[0].strip(), f"{query}: more than one line: {said[0]!r}"
+print(f"web vision address: {len(cases)} cases kept to")
 PY
 
 node "$test_dir/browser.mjs" look "http://127.0.0.1:$port/?scene=2&nosw=1" "$tmp/look.json" \

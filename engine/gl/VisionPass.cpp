@@ -110,18 +110,20 @@ uniform sampler2D uMeanLevel;  // the smallest: a local mean
 uniform vec2 uK;
 uniform float uAspect;      // eye width / height
 uniform vec2 uBlurOffset;   // uv of the taps around the centre
-uniform int uBlur;
 uniform float uContrast;
 uniform float uHaze;
 out vec4 fragColor;
 
 vec3 blurred(vec2 uv) {
-  if (uBlur == 0) return texture(uSource, uv).rgb;
+#if BLUR == 0
+  return texture(uSource, uv).rgb;
+#else
   // Four taps around the point on a picture whose own smoothing is a little less than the blur.
   vec2 o = uBlurOffset;
   vec3 c = texture(uBlurLevel, uv + vec2(o.x, o.y)).rgb + texture(uBlurLevel, uv - o).rgb +
            texture(uBlurLevel, uv + vec2(o.x, -o.y)).rgb + texture(uBlurLevel, uv + vec2(-o.x, o.y)).rgb;
   return c * 0.25;
+#endif
 }
 
 void main() {
@@ -139,11 +141,11 @@ void main() {
   }
   vec2 uv = clamp(s + (baked.gb * 2.0 - 1.0) * uOffsetRange, 0.0, 1.0);
   vec3 c = blurred(uv);
-  if (uContrast < 1.0 || uHaze > 0.0) {
-    vec3 mean = texture(uMeanLevel, uv).rgb;
-    c = mean + (c - mean) * uContrast;
-    c = mix(c, mix(mean, vec3(1.0), 0.6), uHaze);
-  }
+#if MEAN == 1
+  vec3 mean = texture(uMeanLevel, uv).rgb;
+  c = mean + (c - mean) * uContrast;
+  c = mix(c, mix(mean, vec3(1.0), 0.6), uHaze);
+#endif
   fragColor = vec4(c * baked.r, 1.0);
 }
 )";
@@ -171,12 +173,20 @@ static_assert(kFieldMapSide == 55, "the fragment shader reads the field map as 5
 }  // namespace
 
 bool VisionPass::init(std::string& error) {
-  if (look_) return true;
+  if (shrink_) return true;
   const std::string bake = std::string(kAngles) + kBakeFragment;
-  const std::string look = std::string(kAngles) + kLookFragment;
   bake_ = linkProgram(kVertex, bake.c_str(), error);
-  look_ = bake_ ? linkProgram(kVertex, look.c_str(), error) : 0;
-  shrink_ = look_ ? linkProgram(kVertex, kShrinkFragment, error) : 0;
+  // The look is compiled once for each set of aspects it may draw, so that no pixel pays for
+  // the taps of an aspect the eye does not have (a branch on a uniform is not always skipped).
+  bool ok = bake_ != 0;
+  for (std::size_t i = 0; ok && i < look_.size(); ++i) {
+    const std::string look = std::string("#define BLUR ") + (i & kLookBlur ? "1" : "0") +
+                             "\n#define MEAN " + (i & kLookMean ? "1" : "0") + "\n" + kAngles +
+                             kLookFragment;
+    look_[i] = linkProgram(kVertex, look.c_str(), error);
+    ok = look_[i] != 0;
+  }
+  shrink_ = ok ? linkProgram(kVertex, kShrinkFragment, error) : 0;
   if (!shrink_) {
     release();
     return false;
@@ -189,7 +199,7 @@ bool VisionPass::init(std::string& error) {
 }
 
 void VisionPass::release() {
-  for (unsigned* p : {&bake_, &look_, &shrink_}) {
+  for (unsigned* p : {&bake_, &shrink_, &look_[0], &look_[1], &look_[2], &look_[3]}) {
     if (*p) glDeleteProgram(*p);
     *p = 0;
   }
@@ -328,7 +338,7 @@ bool VisionPass::shrink(unsigned from, int fromW, int fromH, int factor, Target&
 bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, int width,
                          int height, float fieldOfView) {
   EyeTargets& e = eyes_[static_cast<std::size_t>(eye)];
-  if (!look_ || width <= 0 || height <= 0 || !ensure(e.baked, width, height)) return false;
+  if (!shrink_ || width <= 0 || height <= 0 || !ensure(e.baked, width, height)) return false;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -339,16 +349,20 @@ bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, 
     e.key = std::move(key);
     e.fieldOfView = fieldOfView;
   }
-  // The smaller pictures the blur and the local mean read, only as far as they are needed:
-  // 4 times smaller, then 64 (a block about a tenth of the view high: the local mean).
+  // The smaller pictures the blur and the local mean read, only as far as they are needed: 4
+  // times smaller for a wide blur, and 64 (a block about a tenth of the view high: the local
+  // mean), made from the smaller one when there is one. Each pass here costs a switch of target,
+  // which a software GL pays dearly for.
   const bool mean = needsMean(vision);
-  const bool quarter = mean || blurFromQuarter(blurPixels(vision, height, fieldOfView));
+  const bool quarter = blurFromQuarter(blurPixels(vision, height, fieldOfView));
   glUseProgram(shrink_);
   glUniform1i(glGetUniformLocation(shrink_, "uFrom"), 0);
   glActiveTexture(GL_TEXTURE0);
   bool ok = !quarter || shrink(source, width, height, 4, e.levels[0]);
   if (ok && mean)
-    ok = shrink(e.levels[0].texture, e.levels[0].width, e.levels[0].height, 16, e.levels[1]);
+    ok = quarter
+             ? shrink(e.levels[0].texture, e.levels[0].width, e.levels[0].height, 16, e.levels[1])
+             : shrink(source, width, height, 64, e.levels[1]);
   glBindVertexArray(0);
   return ok;
 }
@@ -365,20 +379,21 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
     glBindTexture(GL_TEXTURE_2D, units[u]);
   }
-  glUseProgram(look_);
-  auto at = [this](const char* name) { return glGetUniformLocation(look_, name); };
+  const bool blur = sigma >= 0.5f;
+  const unsigned look = look_[(blur ? kLookBlur : 0u) | (needsMean(v) ? kLookMean : 0u)];
+  glUseProgram(look);
+  auto at = [look](const char* name) { return glGetUniformLocation(look, name); };
   glUniform1i(at("uSource"), 0);
   glUniform1i(at("uStatic"), 1);
   glUniform1i(at("uBlurLevel"), 2);
   glUniform1i(at("uMeanLevel"), 3);
-  setAngles(look_, v, w, h, e.fieldOfView);
+  setAngles(look, v, w, h, e.fieldOfView);
   glUniform2fv(at("uK"), 1, glm::value_ptr(lensK));
   glUniform1f(at("uAspect"), static_cast<float>(w) / static_cast<float>(h));
   // The taps spread what the smaller picture's own smoothing leaves of the blur (their variance
   // is o^2 on each axis).
   const float own = quarter ? kQuarterSmoothing : 0.0f;
   const float spread = std::sqrt(std::max(sigma * sigma - own * own, 0.0f));
-  glUniform1i(at("uBlur"), sigma >= 0.5f ? 1 : 0);
   glUniform2f(at("uBlurOffset"), spread / static_cast<float>(w), spread / static_cast<float>(h));
   glUniform1f(at("uContrast"), v.contrast);
   glUniform1f(at("uHaze"), v.haze);

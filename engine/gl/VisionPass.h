@@ -50,7 +50,9 @@ class VisionPass {
   void bake(EyeSide eye, const EyeVision& v, int width, int height, float fieldOfView);
   bool shrink(unsigned from, int fromW, int fromH, int factor, Target& to);
 
-  unsigned bake_ = 0, look_ = 0, shrink_ = 0, vao_ = 0;
+  static constexpr unsigned kLookBlur = 1, kLookMean = 2;
+  unsigned bake_ = 0, shrink_ = 0, vao_ = 0;
+  std::array<unsigned, 4> look_{};  // by the aspects drawn: kLookBlur | kLookMean
   std::array<unsigned, 2> field_{};
   std::array<EyeTargets, 2> eyes_{};
 };

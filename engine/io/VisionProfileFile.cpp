@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 
+#include "engine/core/PrintableText.h"
 #include "engine/io/JsonDocuments.h"
 
 namespace engine {
@@ -107,8 +108,9 @@ std::string text(const json& root, const std::string& key) {
 bool readVisionProfile(const std::string& path, VisionProfile& out, std::string& error) {
   std::string parseError;
   const std::optional<json> doc = JsonDocuments::parseFile(path, parseError);
+  // Keys, values and the path are the file's own text: escaped, the message stays one line.
   if (!doc) {
-    error = path + ": " + parseError;
+    error = printableText(path + ": " + parseError);
     return false;
   }
   try {
@@ -124,7 +126,7 @@ bool readVisionProfile(const std::string& path, VisionProfile& out, std::string&
   } catch (const Bad& b) {
     std::string field = b.field;
     if (!field.empty() && field.front() == '.') field.erase(0, 1);
-    error = path + ": " + (field.empty() ? "the profile" : field) + " " + b.what;
+    error = printableText(path + ": " + (field.empty() ? "the profile" : field) + " " + b.what);
     return false;
   }
 }

@@ -83,6 +83,8 @@ TEST(VisionProfiles, ABadFileNamesTheFileAndTheField) {
       {"unknown key", [](json& j) { j["grade"] = "mild"; }, "grade is not known"},
       {"empty disorder", [](json& j) { j["disorder"] = ""; }, "disorder must be a non-empty text"},
       {"eye not an object", [](json& j) { j["left"] = 3; }, "left must be an object"},
+      {"key with a line break", [](json& j) { j["left"]["acu\nity"] = 0.3; },
+       "left.acu\\x0aity is not known"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -137,8 +139,12 @@ TEST(VisionProfiles, TheGradeChoosesAndAnOwnProfileReplacesItsDisorder) {
        dir.file("cataract.json") + ": disorder must be macular, diabetic or glaucoma, not " +
            "\"cataract\""},
       {"vision-profile", dir.file("missing.json"), dir.file("missing.json") + ": cannot open file"},
+      {"vision-profile", dir.file("two-lines.json"),
+       dir.file("two-lines.json") + ": disorder must be macular, diabetic or glaucoma, not " +
+           "\"macular\\x0aglaucoma\""},
   };
   dir.write("cataract.json", validProfile("cataract").dump());
+  dir.write("two-lines.json", validProfile("macular\nglaucoma").dump());
   for (const auto& c : bad) {
     SCOPED_TRACE(c.value);
     engine::App app;

@@ -1,8 +1,9 @@
 // The start page: checks WebGL2, waits for the participant's tap (the one gesture that may go
 // fullscreen, lock landscape, keep the screen awake, start sound and ask for the motion sensor),
 // then loads the program. Address parameters: script=NAME plays tests/scripts/NAME.json as the
-// headless runner would (no tap needed); scene=N starts at scene N; seed=N; bench=FRAMES measures
-// one evacuation frame's logic; nosw keeps the service worker out (tests).
+// headless runner would (no tap needed); scene=N starts at scene N; seed=N; vision-grade=G and
+// vision-profile=NAME choose the vision (content/vision/README.md); bench=FRAMES measures one
+// evacuation frame's logic; nosw keeps the service worker out (tests).
 "use strict";
 (function () {
   const params = new URLSearchParams(location.search);
@@ -101,8 +102,10 @@
     setInterval(() => Module.FS.syncfs(false, () => {}), 5000);
     startPanel.hidden = true;
     const args = commandLine(site);
-    const code = await Module.ccall("evacvr_run", "number", ["string"], [args.join("\n")],
-                                    {async: true});
+    // The query goes as it is: the program reads its vision parameters (vision-grade,
+    // vision-profile) itself and refuses a profile that is not a file of its vision folder.
+    const code = await Module.ccall("evacvr_run", "number", ["string", "string"],
+                                    [args.join("\n"), location.search], {async: true});
     window.evacvrExit = code;
     if (params.get("script")) {
       let record = null;
