@@ -21,28 +21,12 @@ native=build/bench/bench_scenario_frame
 driver=build-web/test
 evacvr_web_driver "$driver"
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
+source tools/loopback-collector.sh
+evacvr_loopback_begin
 
 ports=()
 for i in "${!dirs[@]}"; do
-  build/collector/evacvr-collect serve --listen 127.0.0.1:0 --db "$tmp/$i.sqlite" \
-    --web "${dirs[$i]}" >"$tmp/serve$i.out" 2>"$tmp/serve$i.log" &
-  pids+=($!)
-  port=
-  for _ in $(seq 1 100); do
-    port=$(sed -n 's/^evacvr-collect: listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$tmp/serve$i.out")
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  [ -n "$port" ] || { cat "$tmp/serve$i.log" >&2; evacvr_die "the collector did not start"; }
+  evacvr_start_collector "serve$i" --web "${dirs[$i]}"
   ports+=("$port")
 done
 

@@ -17,42 +17,17 @@ evacvr_compile build evacvr evacvr-collect >&2
 test_dir=build-web/test
 evacvr_web_driver "$test_dir"
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-# Nothing of this machine's own outbox or viewer choice is read or kept by the runs.
-export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
-
-# start_collector NAME [serve options...]: sets $port; the database is $tmp/NAME.sqlite.
-start_collector() {
-  local name=$1
-  shift
-  build/collector/evacvr-collect serve --listen 127.0.0.1:0 --db "$tmp/$name.sqlite" "$@" \
-    >"$tmp/$name.out" 2>"$tmp/$name.log" &
-  pids+=($!)
-  port=
-  for _ in $(seq 1 100); do
-    port=$(sed -n 's/^evacvr-collect: listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$tmp/$name.out")
-    [ -n "$port" ] && return 0
-    sleep 0.1
-  done
-  cat "$tmp/$name.log" >&2
-  evacvr_die "the $name collector did not start"
-}
+source tools/loopback-collector.sh
+evacvr_loopback_begin
 form_url() { sed -n 's/^evacvr-collect: form URL //p' "$tmp/$1.out"; }
 
 seed=7
-start_collector native
+evacvr_start_collector native
 build/evacvr --headless --script tests/scripts/visit.json --seed $seed --form-url "$(form_url native)" \
   --record-out "$tmp/native-record.json" >"$tmp/native-run.log" 2>&1 ||
   { tail -20 "$tmp/native-run.log" >&2; evacvr_die "the native visit failed"; }
 
-start_collector web --web build-web
+evacvr_start_collector web --web build-web
 node "$test_dir/browser.mjs" visit "http://127.0.0.1:$port/?script=visit&seed=$seed&nosw=1" \
   "$tmp/web-visit.json" || evacvr_die "the page's visit did not end"
 for name in native web; do
