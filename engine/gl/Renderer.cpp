@@ -511,6 +511,7 @@ struct Renderer::Impl {
     if (!item.text.empty()) {
       glUniform1i(ui.at("uHasTex"), 1);
       bind(font.atlas());
+      font.releasePixels();  // uploaded: the driver holds the only copy needed
       for (const GlyphQuad& q : font.layout(item.text, item.fontSize, item.rect, item.align))
         pushQuad(v, q.rect, q.uv, false);
       drawUiTriangles(v);
