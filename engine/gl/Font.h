@@ -51,7 +51,7 @@ class Font {
   const Glyph* glyph(char32_t c) const;
   float advance(char32_t c, float scale) const;
 
-  std::vector<Glyph> glyphs_;  // sorted by code point
+  std::vector<Glyph> glyphs_;            // sorted by code point
   std::vector<unsigned char> coverage_;  // one byte a texel until the atlas is first drawn
   Texture atlas_;
   float bakeSize_ = 48;
