@@ -85,13 +85,28 @@ bool Font::load(const std::string& path, std::string& error) {
   descent_ = descent * scale;
   lineGap_ = gap * scale;
 
-  atlas_.resize(kAtlasSize, kAtlasSize);
-  for (std::size_t i = 0; i < coverage.size(); ++i) {
-    atlas_.pixels[4 * i + 0] = atlas_.pixels[4 * i + 1] = atlas_.pixels[4 * i + 2] = 255;
-    atlas_.pixels[4 * i + 3] = coverage[i];
-  }
+  // Scenes without text never need the four-byte picture (4 MB).
+  atlas_.resize(0, 0);
+  atlas_.width = atlas_.height = kAtlasSize;
+  coverage_ = std::move(coverage);
   glyphs_ = std::move(glyphs);
   return true;
+}
+
+const Texture& Font::atlas() {
+  if (atlas_.pixels.empty() && !coverage_.empty()) {
+    atlas_.resize(kAtlasSize, kAtlasSize);
+    for (std::size_t i = 0; i < coverage_.size(); ++i) {
+      atlas_.pixels[4 * i + 0] = atlas_.pixels[4 * i + 1] = atlas_.pixels[4 * i + 2] = 255;
+      atlas_.pixels[4 * i + 3] = coverage_[i];
+    }
+  }
+  return atlas_;
+}
+
+void Font::releasePixels() {
+  std::vector<unsigned char>().swap(coverage_);
+  std::vector<std::uint8_t>().swap(atlas_.pixels);
 }
 
 std::vector<char32_t> Font::decodeUtf8(std::string_view text) {

@@ -29,7 +29,10 @@ class Font {
   // False and `error` when the file cannot be read or holds no usable font.
   bool load(const std::string& path, std::string& error);
   bool loaded() const { return !glyphs_.empty(); }
-  const Texture& atlas() const { return atlas_; }
+  // The atlas as a picture, its pixels made from the coverage on first use.
+  const Texture& atlas();
+  // Drops what the atlas is made from, keeping its size, once the renderer has uploaded it.
+  void releasePixels();
   // Whether `c` draws as its own glyph rather than as '?'.
   bool has(char32_t c) const;
 
@@ -48,7 +51,8 @@ class Font {
   const Glyph* glyph(char32_t c) const;
   float advance(char32_t c, float scale) const;
 
-  std::vector<Glyph> glyphs_;  // sorted by code point
+  std::vector<Glyph> glyphs_;            // sorted by code point
+  std::vector<unsigned char> coverage_;  // one byte a texel until the atlas is first drawn
   Texture atlas_;
   float bakeSize_ = 48;
   float ascent_ = 0, descent_ = 0, lineGap_ = 0;  // in baked pixels

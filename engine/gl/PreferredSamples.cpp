@@ -6,13 +6,16 @@
 
 namespace engine::gl {
 
-int preferredSamples() {
-  if (!contextIsDesktopGl()) return 1;
+bool softwareGl() {
   const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string renderer = r ? r : "";
   for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
-    if (renderer.find(software) != std::string::npos) return 1;
-  return 4;
+    if (renderer.find(software) != std::string::npos) return true;
+  return false;
+}
+
+int preferredSamples() {
+  return contextIsDesktopGl() && !softwareGl() ? 4 : 1;
 }
 
 }  // namespace engine::gl

@@ -6,5 +6,7 @@
 namespace engine::gl {
 
 int preferredSamples();
+// Whether the current context draws on the CPU.
+bool softwareGl();
 
 }  // namespace engine::gl

@@ -193,6 +193,7 @@ struct Renderer::Impl {
   std::vector<UiSource> uiSources;
   OffscreenTarget eye;  // each eye in turn
   int eyeSamples = 4;
+  int flushEvery = 0;  // opaque draws between flushes; 0 for never
   VisionPass vision;
   std::set<std::string> warned;
   RenderStats counts;
@@ -452,10 +453,17 @@ struct Renderer::Impl {
     useMeshProgram(eye, vp);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    int sinceFlush = 0;
     for (const Batch& b : f.opaque) {
       setMaterial(*b.material);
       setLights(f, b.lights);
       drawInstances(b.mesh, b.models.data(), b.models.size());
+      // Software GL sorts every draw's triangles into tiles before it shades any: handed over
+      // in parts, its threads shade while the rest is sorted, and fewer sorted triangles wait.
+      if (flushEvery > 0 && ++sinceFlush == flushEvery) {
+        glFlush();
+        sinceFlush = 0;
+      }
     }
     glDisable(GL_CULL_FACE);
     if (f.transparent.empty()) return;
@@ -511,6 +519,7 @@ struct Renderer::Impl {
     if (!item.text.empty()) {
       glUniform1i(ui.at("uHasTex"), 1);
       bind(font.atlas());
+      font.releasePixels();  // uploaded: the driver holds the only copy needed
       for (const GlyphQuad& q : font.layout(item.text, item.fontSize, item.rect, item.align))
         pushQuad(v, q.rect, q.uv, false);
       drawUiTriangles(v);
@@ -784,6 +793,7 @@ bool Renderer::init(std::string& error) {
   glBindVertexArray(0);
   if (!m.font.load(kDefaultFontPath, error)) return false;
   m.eyeSamples = preferredSamples();
+  m.flushEvery = softwareGl() ? 128 : 0;
   m.white.resize(1, 1);
   std::fill(m.white.pixels.begin(), m.white.pixels.end(), 255);
   m.ready = true;

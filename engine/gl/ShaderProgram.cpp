@@ -45,6 +45,9 @@ unsigned linkProgram(const char* vertex, const char* fragment, std::string& erro
   glAttachShader(id, vs);
   glAttachShader(id, fs);
   glLinkProgram(id);
+  // An attached shader outlives its deletion: detached, the driver frees its compiled form.
+  glDetachShader(id, vs);
+  glDetachShader(id, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;
