@@ -50,6 +50,7 @@ void FlickerWaves::at(double t, float s) {
 }
 
 void FlickerWaves::need(unsigned mask) {
+  if (!(mask & ~made_)) return;  // every flicker after the first of its speed this frame
   const double wt = kTwoPi * static_cast<double>(speed_) * time_;
   for (int i = 0; i < kRates; ++i)
     if ((mask & ~made_) & (1u << i)) {

@@ -194,6 +194,11 @@ void Node::destroy() {
   scene_->queueDestroy(*this);
 }
 
+void Node::setName(std::string n) {
+  name_ = std::move(n);
+  scene_->markStructureDirty();  // the scene's answers by name are kept until the tree changes
+}
+
 glm::mat4 Node::localMatrix() const {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
   m *= glm::mat4_cast(localRotation_);
