@@ -105,10 +105,9 @@ float Flicker::noise(FlickerWaves& waves, int channel) {
 float Flicker::mix(const FlickerWaves& waves, int channel) const {
   const Phases& p = phases_[channel];
   // sin(a + b) = sin a cos b + cos a sin b, with a from the shared waves.
-  const int rates[3] = {p.rate, 9, 10};
-  double s = 0;
-  for (int i = 0; i < 3; ++i)
-    s += kWeights[i] * (waves.sin(rates[i]) * p.cos[i] + waves.cos(rates[i]) * p.sin[i]);
+  const double s = (waves.sin(p.rate) * p.cos[0] + waves.cos(p.rate) * p.sin[0]) +
+                   kWeights[1] * (waves.sin(9) * p.cos[1] + waves.cos(9) * p.sin[1]) +
+                   kWeights[2] * (waves.sin(10) * p.cos[2] + waves.cos(10) * p.sin[2]);
   return static_cast<float>(s / 1.9);
 }
 

@@ -240,7 +240,10 @@ glm::quat Node::rotation() const {
 }
 
 void Node::setRotation(glm::quat world) {
-  setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+  if (!parent_) return setLocalRotation(world);
+  // Most parents are not turned (every billboard's): spare the inverse and the product.
+  const glm::quat up = parent_->rotation();
+  setLocalRotation(up == glm::quat(1, 0, 0, 0) ? world : glm::inverse(up) * world);
 }
 
 glm::vec3 Node::lossyScale() const {

@@ -14,7 +14,7 @@ Camera* Camera::main(const Scene& scene) {
   // Asked many times a frame (every billboard): walk the kept list, copy nothing.
   Camera* found = nullptr;
   scene.eachComponent<Camera>([&](Camera& c) {
-    if (!found && c.node().tag == "MainCamera" && c.enabled() && !c.targetTexture) found = &c;
+    if (!found && c.enabled() && !c.targetTexture && c.node().tag == "MainCamera") found = &c;
   });
   return found;
 }
