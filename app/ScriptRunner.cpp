@@ -79,8 +79,7 @@ std::vector<engine::Node*> matches(engine::Scene& s, const std::string& path) {
   std::vector<engine::Node*> byPath, byName;
   // A node's path ends in its name: only nodes named like the last part can match the whole.
   const std::string_view last = std::string_view(path).substr(path.rfind('/') + 1);
-  for (engine::Node* n : s.nodes()) {
-    if (n->name() != last) continue;
+  for (engine::Node* n : s.findAllNamed(last)) {
     if (n->name() == path) byName.push_back(n);
     if (n->hasPath(path)) byPath.push_back(n);
   }

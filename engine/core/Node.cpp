@@ -194,6 +194,11 @@ void Node::destroy() {
   scene_->queueDestroy(*this);
 }
 
+void Node::setName(std::string n) {
+  name_ = std::move(n);
+  scene_->markStructureDirty();  // the scene's answers by name are kept until the tree changes
+}
+
 glm::mat4 Node::localMatrix() const {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
   m *= glm::mat4_cast(localRotation_);
@@ -235,7 +240,10 @@ glm::quat Node::rotation() const {
 }
 
 void Node::setRotation(glm::quat world) {
-  setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+  if (!parent_) return setLocalRotation(world);
+  // Most parents are not turned (every billboard's): spare the inverse and the product.
+  const glm::quat up = parent_->rotation();
+  setLocalRotation(up == glm::quat(1, 0, 0, 0) ? world : glm::inverse(up) * world);
 }
 
 glm::vec3 Node::lossyScale() const {

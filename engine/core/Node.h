@@ -42,7 +42,7 @@ class Node : private WatchedOwner {
 
   Scene& scene() const { return *scene_; }
   const std::string& name() const { return name_; }
-  void setName(std::string n) { name_ = std::move(n); }
+  void setName(std::string n);
   Watched<std::string> tag{*this};
   Watched<int> layer{*this, 0};  // 0..31; layer 2 is "ignore raycast"
 

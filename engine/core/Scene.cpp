@@ -44,10 +44,15 @@ void Scene::forEachNode(const std::function<void(Node&)>& fn) const {
 }
 
 std::vector<Node*> Scene::findAllNamed(std::string_view name) const {
-  std::vector<Node*> out;
-  for (Node* n : nodes())
-    if (n->name() == name) out.push_back(n);
-  return out;
+  if (!byNameFilled_ || byNameVersion_ != structureVersion_) {
+    byName_.clear();
+    for (Node* n : nodes())
+      byName_[n->name()].push_back(n);
+    byNameVersion_ = structureVersion_;
+    byNameFilled_ = true;
+  }
+  const auto found = byName_.find(name);
+  return found == byName_.end() ? std::vector<Node*>{} : found->second;
 }
 
 const std::vector<Node*>& Scene::nodes() const {

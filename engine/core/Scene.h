@@ -44,7 +44,8 @@ class Scene {
   Node& createNode(std::string name, Node* parent = nullptr);
   // Node by path from the root ("Rig/Head"); nullptr when missing.
   Node* find(std::string_view path) const;
-  // Every node with exactly this name, in scene order.
+  // Every node with exactly this name, in scene order; the index by name is kept until the tree
+  // (or a name) changes, so a script may ask every frame.
   std::vector<Node*> findAllNamed(std::string_view name) const;
   // Every node but the root in scene order, kept until the tree changes: cheap to walk every
   // frame, but the tree must not change while walking it.
@@ -159,6 +160,10 @@ class Scene {
   mutable std::uint64_t nodeCacheVersion_ = 0;
   mutable bool nodeCacheFilled_ = false;
   mutable std::vector<Node*> nodeCache_;
+  mutable std::uint64_t byNameVersion_ = 0;
+  mutable bool byNameFilled_ = false;
+  // Keys view the nodes' own names: valid until the tree or a name changes, when it is rebuilt.
+  mutable std::unordered_map<std::string_view, std::vector<Node*>> byName_;
   std::uint64_t structureVersion_ = 0;
   std::uint64_t nodeStateVersion_ = 0;
   struct TaggedAnswer {

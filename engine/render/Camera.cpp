@@ -11,9 +11,12 @@ bool Camera::consumeRenderRequest() {
 }
 
 Camera* Camera::main(const Scene& scene) {
-  for (Camera* c : scene.findComponents<Camera>())
-    if (c->node().tag == "MainCamera" && c->enabled() && !c->targetTexture) return c;
-  return nullptr;
+  // Asked many times a frame (every billboard): walk the kept list, copy nothing.
+  Camera* found = nullptr;
+  scene.eachComponent<Camera>([&](Camera& c) {
+    if (!found && c.enabled() && !c.targetTexture && c.node().tag == "MainCamera") found = &c;
+  });
+  return found;
 }
 
 void Camera::describe(TypeBuilder<Camera>& b) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -83,6 +84,25 @@ TEST(SceneQuery, FindTaggedForgetsAKeptAnswerOnEachChange) {
     engine::Node* found = world.scene().findTagged("MainCamera");
     EXPECT_EQ(found ? found->name() : "", k.expected);
   }
+}
+
+// The index by name is kept between calls: nodes added, renamed and destroyed must show at once.
+TEST(SceneQuery, FindAllNamedFollowsAddsRenamesAndDestroys) {
+  evacvr::test::World world;
+  engine::Scene& scene = world.scene();
+  engine::Node& a = world.node("Door");
+  EXPECT_EQ(scene.findAllNamed("Door"), std::vector<engine::Node*>{&a});
+  engine::Node& holder = world.node("Hall");
+  engine::Node& b = world.node("Door", &holder);
+  EXPECT_EQ(scene.findAllNamed("Door"), (std::vector<engine::Node*>{&a, &b}));
+  a.setName("Exit");
+  EXPECT_EQ(scene.findAllNamed("Door"), std::vector<engine::Node*>{&b});
+  EXPECT_EQ(scene.findAllNamed("Exit"), std::vector<engine::Node*>{&a});
+  holder.destroy();
+  scene.flushDestroys();
+  EXPECT_TRUE(scene.findAllNamed("Door").empty());
+  EXPECT_TRUE(scene.findAllNamed("Hall").empty());
+  EXPECT_TRUE(scene.findAllNamed("").empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Scripts/Billboard.h"
 #include "Scripts/Flicker.h"
 #include "Scripts/Strobe.h"
 #include "engine/audio/AudioSource.h"
@@ -35,6 +36,36 @@ TEST(Flicker, SwingsWithinItsBoundsSmoothlyAndEachSeedOnItsOwn) {
   EXPECT_LT(biggestStep, 0.1f) << "jumps: not a smooth swing";
   EXPECT_GT(apart, 0.5f) << "two seeds flicker together";
   EXPECT_EQ(a.noise(3.25, 2), a.noise(3.25, 2));
+}
+
+// Frames take the noise from waves shared by every flicker of a speed; it must be the noise.
+TEST(Flicker, SharedWavesGiveTheSameNoiseForAnySeedSpeedAndTime) {
+  evacvr::Flicker f;
+  evacvr::FlickerWaves waves;
+  for (int seed : {0, 3, -7, 38})
+    for (float speed : {0.12f, 3.1f})
+      for (double t : {0.0, 0.4, 17.3, 312.9, 1799.99}) {
+        f.seed = seed;  // changed between uses: the kept phases must follow
+        f.speed = speed;
+        waves.at(t, speed);
+        for (int channel = 0; channel < 5; ++channel)
+          EXPECT_NEAR(f.noise(waves, channel), f.noise(t, channel), 1e-6)
+              << "seed " << seed << " speed " << speed << " t " << t << " channel " << channel;
+      }
+}
+
+TEST(Billboard, YawTowardPointsItsFaceAlongTheDirectionAboutTheVertical) {
+  const glm::vec2 directions[] = {{0, 1},  {1, 0},      {0, -1},      {-1, 0},      {0.3f, -0.7f},
+                                  {-2, 5}, {1e-4f, -1}, {-1e-4f, -1}, {-3, -1e-5f}, {1e-3f, 0}};
+  for (glm::vec2 d : directions) {
+    const glm::quat q = evacvr::Billboard::yawToward(d.x, d.y);
+    const glm::vec3 face = q * glm::vec3(0, 0, 1);
+    const glm::vec3 want = glm::normalize(glm::vec3(d.x, 0, d.y));
+    EXPECT_NEAR(glm::length(q), 1.0f, 1e-6f) << d.x << "," << d.y;
+    EXPECT_EQ(q.x, 0.0f);
+    EXPECT_EQ(q.z, 0.0f);
+    EXPECT_NEAR(glm::distance(face, want), 0.0f, 1e-5f) << d.x << "," << d.y;
+  }
 }
 
 TEST(Strobe, FlashesAtTheStartOfEachPeriodOnlyWhileTheSirenSounds) {
