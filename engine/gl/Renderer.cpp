@@ -430,25 +430,15 @@ struct Renderer::Impl {
     glEnable(GL_DEPTH_TEST);
   }
 
-  // Directional lights first; a point's cone is wider than its sphere, so that one loop without
-  // a branch on the type shades points and spots alike (the spot factor is then exactly 1).
   void setLights(const FrameData& f, const std::vector<int>& picked) {
     std::array<glm::vec4, shaders::kMaxLightsPerDraw> pos{}, color{}, dir{};
     const auto n = std::min(picked.size(), pos.size());
-    std::size_t at = 0;
-    int directional = 0;
-    for (int pass = 0; pass < 2; ++pass)
-      for (std::size_t i = 0; i < n; ++i) {
-        const LightRecord& l = f.lights[static_cast<std::size_t>(picked[i])];
-        const auto type = static_cast<int>(l.color.w + 0.5f);
-        if ((type == 0) != (pass == 0)) continue;
-        directional += type == 0;
-        pos[at] = glm::vec4(glm::vec3(l.pos), 1.0f / (l.pos.w * l.pos.w));
-        color[at] = l.color;
-        dir[at] = glm::vec4(glm::vec3(l.dir), type == 2 ? l.dir.w : -2.0f);
-        ++at;
-      }
-    glUniform1i(mesh.at("uDirectionalCount"), directional);
+    for (std::size_t i = 0; i < n; ++i) {
+      const LightRecord& l = f.lights[static_cast<std::size_t>(picked[i])];
+      pos[i] = l.pos;
+      color[i] = l.color;
+      dir[i] = l.dir;
+    }
     const auto count = static_cast<GLsizei>(n);
     glUniform1i(mesh.at("uLightCount"), count);
     if (count > 0) {

@@ -44,10 +44,9 @@ uniform float uEmission;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform int uLightCount;
-uniform int uDirectionalCount;  // the first lights; the others are points and spots
-uniform vec4 uLightPos[16];    // xyz position, w 1 / range^2
-uniform vec4 uLightColor[16];  // rgb colour * intensity
-uniform vec4 uLightDir[16];    // xyz direction, w cosine of the half cone (below -1 for points)
+uniform vec4 uLightPos[16];    // xyz position, w range
+uniform vec4 uLightColor[16];  // rgb colour * intensity, w type (0 directional, 1 point, 2 spot)
+uniform vec4 uLightDir[16];    // xyz direction, w cosine of the half cone
 out vec4 fragColor;
 void main() {
   vec4 base = uColor;
@@ -62,17 +61,24 @@ void main() {
     vec3 toEye = uCamPos - vWorld;
     if (dot(n, toEye) < 0.0) n = -n;
     vec3 light = uAmbient;
-    // No branch on a light's type: software GL runs both sides of one for every pixel.
-    for (int i = 0; i < uDirectionalCount; ++i)
-      light += uLightColor[i].rgb * max(dot(n, -uLightDir[i].xyz), 0.0);
-    for (int i = uDirectionalCount; i < uLightCount; ++i) {
-      vec3 d = uLightPos[i].xyz - vWorld;
-      float d2 = dot(d, d);
-      vec3 l = d * inversesqrt(max(d2, 1e-8));
-      float f = clamp(1.0 - d2 * uLightPos[i].w, 0.0, 1.0);
-      float cone = uLightDir[i].w;
-      float spot = smoothstep(cone, mix(cone, 1.0, 0.2), dot(-l, uLightDir[i].xyz));
-      light += uLightColor[i].rgb * (f * f * spot * max(dot(n, l), 0.0));
+    for (int i = 0; i < uLightCount; ++i) {
+      vec3 l;
+      float atten = 1.0;
+      int type = int(uLightColor[i].w + 0.5);
+      if (type == 0) {
+        l = -uLightDir[i].xyz;
+      } else {
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float dist = length(d);
+        l = d / max(dist, 1e-4);
+        float f = clamp(1.0 - (dist * dist) / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);
+        atten = f * f;
+        if (type == 2) {
+          float c = dot(-l, uLightDir[i].xyz);
+          atten *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.2), c);
+        }
+      }
+      light += uLightColor[i].rgb * atten * max(dot(n, l), 0.0);
     }
     rgb = base.rgb * light;
   }
