@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/gl/Font.h"
 #include "engine/gl/GlHeaders.h"
+#include "engine/gl/LensArea.h"
 #include "engine/gl/LightPicker.h"
 #include "engine/gl/MeshData.h"
 #include "engine/gl/MipChain.h"
@@ -628,7 +629,8 @@ struct Renderer::Impl {
     return true;
   }
 
-  // Barrel distortion of the eye's picture into the bound viewport.
+  // Barrel distortion of the eye's picture into the bound viewport, over the part of it that
+  // shows the picture (the rest stays as cleared, black).
   void drawLens(int eyeW, int h, const StereoView& sv) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -644,7 +646,10 @@ struct Renderer::Impl {
     glUniformMatrix4fv(distort.at("uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, eye.texture());
-    drawUiTriangles({0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0, 1});
+    std::vector<float> area;
+    for (glm::vec2 p : lensArea({sv.k1, sv.k2}, static_cast<float>(eyeW) / std::max(h, 1)))
+      area.insert(area.end(), {p.x, p.y, p.x, p.y});
+    drawUiTriangles(area);
   }
 
   // Each eye is drawn and at once bent into its half of the target, so that one eye target

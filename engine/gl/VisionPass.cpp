@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/gl/GlHeaders.h"
+#include "engine/gl/LensArea.h"
 #include "engine/gl/ShaderProgram.h"
 
 namespace engine::gl {
@@ -19,6 +20,16 @@ void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vUv = p;
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The look is drawn over the lens area only (points in 0..1 of the viewport).
+constexpr const char* kLensVertex = R"(
+layout(location = 0) in vec2 aUv;
+out vec2 vUv;
+void main() {
+  vUv = aUv;
+  gl_Position = vec4(aUv * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -183,7 +194,7 @@ bool VisionPass::init(std::string& error) {
     const std::string look = std::string("#define BLUR ") + (i & kLookBlur ? "1" : "0") +
                              "\n#define MEAN " + (i & kLookMean ? "1" : "0") + "\n" + kAngles +
                              kLookFragment;
-    look_[i] = linkProgram(kVertex, look.c_str(), error);
+    look_[i] = linkProgram(kLensVertex, look.c_str(), error);
     ok = look_[i] != 0;
   }
   shrink_ = ok ? linkProgram(kVertex, kShrinkFragment, error) : 0;
@@ -192,6 +203,13 @@ bool VisionPass::init(std::string& error) {
     return false;
   }
   glGenVertexArrays(1, &vao_);
+  glGenVertexArrays(1, &lensVao_);
+  glGenBuffers(1, &lensVbo_);
+  glBindVertexArray(lensVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, lensVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindVertexArray(0);
   glGenTextures(2, field_.data());
   for (unsigned t : field_)
     setClampedLinear(t);
@@ -205,6 +223,9 @@ void VisionPass::release() {
   }
   if (vao_) glDeleteVertexArrays(1, &vao_);
   vao_ = 0;
+  if (lensVao_) glDeleteVertexArrays(1, &lensVao_);
+  if (lensVbo_) glDeleteBuffers(1, &lensVbo_);
+  lensVao_ = lensVbo_ = 0;
   if (field_[0]) glDeleteTextures(2, field_.data());
   field_ = {};
   for (EyeTargets& e : eyes_)
@@ -397,8 +418,13 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   glUniform2f(at("uBlurOffset"), spread / static_cast<float>(w), spread / static_cast<float>(h));
   glUniform1f(at("uContrast"), v.contrast);
   glUniform1f(at("uHaze"), v.haze);
-  glBindVertexArray(vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  const std::vector<glm::vec2> area =
+      lensArea(lensK, static_cast<float>(w) / static_cast<float>(h));
+  glBindVertexArray(lensVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, lensVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(area.size() * sizeof(glm::vec2)),
+               area.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(area.size()));
   glBindVertexArray(0);
 }
 

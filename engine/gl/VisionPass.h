@@ -51,7 +51,7 @@ class VisionPass {
   bool shrink(unsigned from, int fromW, int fromH, int factor, Target& to);
 
   static constexpr unsigned kLookBlur = 1, kLookMean = 2;
-  unsigned bake_ = 0, shrink_ = 0, vao_ = 0;
+  unsigned bake_ = 0, shrink_ = 0, vao_ = 0, lensVao_ = 0, lensVbo_ = 0;
   std::array<unsigned, 4> look_{};  // by the aspects drawn: kLookBlur | kLookMean
   std::array<unsigned, 2> field_{};
   std::array<EyeTargets, 2> eyes_{};
