@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb_rect_pack.h>
@@ -37,13 +36,16 @@ Font::Font() = default;
 Font::~Font() = default;
 
 bool Font::load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
+  // Read in one piece: a byte-wise copy of the 750 KB file cost several milliseconds at start-up.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     error = "cannot open font " + path;
     return false;
   }
-  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
+  const std::streamoff size = in.tellg();
+  std::vector<unsigned char> ttf(size > 0 ? static_cast<std::size_t>(size) : 0);
+  in.seekg(0);
+  if (size <= 0 || !in.read(reinterpret_cast<char*>(ttf.data()), size)) ttf.clear();
   stbtt_fontinfo info;
   if (ttf.empty() ||
       !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <future>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
@@ -780,6 +781,16 @@ bool Renderer::init(std::string& error) {
             std::to_string(version / 10) + "." + std::to_string(version % 10);
     return false;
   }
+  // The font is baked on another core while the driver compiles the programs; the page has no
+  // worker threads and bakes it in place.
+#ifdef __EMSCRIPTEN__
+  constexpr std::launch kAside = std::launch::deferred;
+#else
+  constexpr std::launch kAside = std::launch::async;
+#endif
+  std::string fontError;
+  std::future<bool> font =
+      std::async(kAside, [&m, &fontError] { return m.font.load(kDefaultFontPath, fontError); });
   if (!link(m.mesh, shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
   if (!link(m.ui, shaders::kUiVertex, shaders::kUiFragment, error)) return false;
   if (!link(m.distort, shaders::kUiVertex, shaders::kDistortFragment, error)) return false;
@@ -796,7 +807,10 @@ bool Renderer::init(std::string& error) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
                         reinterpret_cast<void*>(2 * sizeof(float)));
   glBindVertexArray(0);
-  if (!m.font.load(kDefaultFontPath, error)) return false;
+  if (!font.get()) {
+    error = fontError;
+    return false;
+  }
   m.eyeSamples = preferredSamples();
   m.flushEvery = softwareGl() ? 128 : 0;
   m.white.resize(1, 1);
