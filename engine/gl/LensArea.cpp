@@ -52,4 +52,12 @@ std::vector<glm::vec2> lensArea(glm::vec2 k, float aspect) {
   return triangles;
 }
 
+bool LensAreaCache::update(glm::vec2 k, float aspect) {
+  const glm::vec3 key(k, aspect);
+  if (key == key_) return false;
+  key_ = key;
+  triangles_ = lensArea(k, aspect);
+  return true;
+}
+
 }  // namespace engine::gl

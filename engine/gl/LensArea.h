@@ -14,4 +14,17 @@ namespace engine::gl {
 // when a coefficient is negative (the bend may then fold over).
 std::vector<glm::vec2> lensArea(glm::vec2 k, float aspect);
 
+// The lens area kept for the last lens and eye shape asked for: the lens pass draws it every
+// frame, but it changes only with the viewer or the window.
+class LensAreaCache {
+ public:
+  // True when the area was made again (its users then refresh what they made from it).
+  bool update(glm::vec2 k, float aspect);
+  const std::vector<glm::vec2>& triangles() const { return triangles_; }
+
+ private:
+  glm::vec3 key_{-1};
+  std::vector<glm::vec2> triangles_;
+};
+
 }  // namespace engine::gl

@@ -196,6 +196,8 @@ struct Renderer::Impl {
   OffscreenTarget eye;  // each eye in turn
   int eyeSamples = 4;
   int flushEvery = 0;  // opaque draws between flushes; 0 for never
+  LensAreaCache lensAreaCache;
+  std::vector<float> lensAreaVertices;  // as UI vertices
   VisionPass vision;
   std::set<std::string> warned;
   RenderStats counts;
@@ -647,10 +649,16 @@ struct Renderer::Impl {
     glUniformMatrix4fv(distort.at("uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, eye.texture());
-    std::vector<float> area;
-    for (glm::vec2 p : lensArea({sv.k1, sv.k2}, static_cast<float>(eyeW) / std::max(h, 1)))
-      area.insert(area.end(), {p.x, p.y, p.x, p.y});
-    drawUiTriangles(area);
+    drawUiTriangles(lensAreaFor(sv, static_cast<float>(eyeW) / std::max(h, 1)));
+  }
+
+  const std::vector<float>& lensAreaFor(const StereoView& sv, float aspect) {
+    if (lensAreaCache.update({sv.k1, sv.k2}, aspect)) {
+      lensAreaVertices.clear();
+      for (glm::vec2 p : lensAreaCache.triangles())
+        lensAreaVertices.insert(lensAreaVertices.end(), {p.x, p.y, p.x, p.y});
+    }
+    return lensAreaVertices;
   }
 
   // Each eye is drawn and at once bent into its half of the target, so that one eye target

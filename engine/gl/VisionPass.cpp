@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/gl/GlHeaders.h"
-#include "engine/gl/LensArea.h"
 #include "engine/gl/ShaderProgram.h"
 
 namespace engine::gl {
@@ -226,6 +225,7 @@ void VisionPass::release() {
   if (lensVao_) glDeleteVertexArrays(1, &lensVao_);
   if (lensVbo_) glDeleteBuffers(1, &lensVbo_);
   lensVao_ = lensVbo_ = 0;
+  lensArea_ = {};
   if (field_[0]) glDeleteTextures(2, field_.data());
   field_ = {};
   for (EyeTargets& e : eyes_)
@@ -418,13 +418,14 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   glUniform2f(at("uBlurOffset"), spread / static_cast<float>(w), spread / static_cast<float>(h));
   glUniform1f(at("uContrast"), v.contrast);
   glUniform1f(at("uHaze"), v.haze);
-  const std::vector<glm::vec2> area =
-      lensArea(lensK, static_cast<float>(w) / static_cast<float>(h));
   glBindVertexArray(lensVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, lensVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(area.size() * sizeof(glm::vec2)),
-               area.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(area.size()));
+  if (lensArea_.update(lensK, static_cast<float>(w) / static_cast<float>(h))) {
+    const std::vector<glm::vec2>& area = lensArea_.triangles();
+    glBindBuffer(GL_ARRAY_BUFFER, lensVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(area.size() * sizeof(glm::vec2)),
+                 area.data(), GL_STATIC_DRAW);
+  }
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lensArea_.triangles().size()));
   glBindVertexArray(0);
 }
 

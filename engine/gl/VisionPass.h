@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gl/LensArea.h"
 #include "engine/render/VisionEffect.h"
 
 namespace engine::gl {
@@ -52,6 +53,7 @@ class VisionPass {
 
   static constexpr unsigned kLookBlur = 1, kLookMean = 2;
   unsigned bake_ = 0, shrink_ = 0, vao_ = 0, lensVao_ = 0, lensVbo_ = 0;
+  LensAreaCache lensArea_;          // what lensVbo_ holds
   std::array<unsigned, 4> look_{};  // by the aspects drawn: kLookBlur | kLookMean
   std::array<unsigned, 2> field_{};
   std::array<EyeTargets, 2> eyes_{};
