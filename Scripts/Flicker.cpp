@@ -93,12 +93,15 @@ void Flicker::makePhases() {
   for (const Phases& p : phases_)
     rates_ |= 1u << p.rate;
   phasesSeed_ = seed;
-  phasesMade_ = true;
+}
+
+void Flicker::prepare(FlickerWaves& waves) {
+  if (phasesSeed_ != seed) makePhases();
+  waves.need(rates_);
 }
 
 float Flicker::noise(FlickerWaves& waves, int channel) {
-  if (!phasesMade_ || phasesSeed_ != seed) makePhases();
-  waves.need(rates_);
+  prepare(waves);
   return mix(waves, channel);
 }
 
@@ -119,8 +122,7 @@ void Flicker::start() {
 
 void Flicker::update() {
   FlickerWaves& w = scene().extension<FlickerWaveTable>().at(app().time.time, speed);
-  if (!phasesMade_ || phasesSeed_ != seed) makePhases();
-  w.need(rates_);
+  prepare(w);
   engine::Node& n = node();
   n.setLocalPosition(position_ + sway * glm::vec3(mix(w, 1), 0.5f * mix(w, 2), mix(w, 3)));
   n.setLocalScale({scale_.x, scale_.y * (1 + stretch * mix(w, 0)), scale_.z});

@@ -4,6 +4,7 @@
 // flame gets its own seed and no two flicker together.
 
 #include <array>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -66,15 +67,16 @@ class Flicker : public engine::Component {
     std::array<double, 3> sin{}, cos{};
   };
   void makePhases();
+  // Phases for the current seed, and the waves' rates they use made at the waves' time.
+  void prepare(FlickerWaves& waves);
   float mix(const FlickerWaves& waves, int channel) const;
 
   glm::vec3 position_{0};
   glm::vec3 scale_{1};
   float intensity_ = 0;
   std::array<Phases, 5> phases_{};
-  unsigned rates_ = 0;  // the waves' rates the channels use, a bit each
-  int phasesSeed_ = 0;
-  bool phasesMade_ = false;
+  unsigned rates_ = 0;             // the waves' rates the channels use, a bit each
+  std::optional<int> phasesSeed_;  // the seed phases_ was made for
 };
 
 }  // namespace evacvr
