@@ -87,28 +87,19 @@ bool Font::load(const std::string& path, std::string& error) {
   descent_ = descent * scale;
   lineGap_ = gap * scale;
 
-  // Scenes without text never need the four-byte picture (4 MB).
-  atlas_.resize(0, 0);
-  atlas_.width = atlas_.height = kAtlasSize;
-  coverage_ = std::move(coverage);
+  std::vector<MipLevel> levels = mipChain(coverage.data(), kAtlasSize, kAtlasSize, 1);
+  levels.insert(levels.begin(), MipLevel{kAtlasSize, kAtlasSize, std::move(coverage)});
+  levels_ = std::move(levels);
   glyphs_ = std::move(glyphs);
   return true;
 }
 
-const Texture& Font::atlas() {
-  if (atlas_.pixels.empty() && !coverage_.empty()) {
-    atlas_.resize(kAtlasSize, kAtlasSize);
-    for (std::size_t i = 0; i < coverage_.size(); ++i) {
-      atlas_.pixels[4 * i + 0] = atlas_.pixels[4 * i + 1] = atlas_.pixels[4 * i + 2] = 255;
-      atlas_.pixels[4 * i + 3] = coverage_[i];
-    }
-  }
-  return atlas_;
+int Font::atlasSize() const {
+  return kAtlasSize;
 }
 
 void Font::releasePixels() {
-  std::vector<unsigned char>().swap(coverage_);
-  std::vector<std::uint8_t>().swap(atlas_.pixels);
+  std::vector<MipLevel>().swap(levels_);
 }
 
 std::vector<char32_t> Font::decodeUtf8(std::string_view text) {

@@ -1,8 +1,8 @@
 #pragma once
 // A TrueType font baked into one atlas texture (Latin with its Western and Central European
 // letters, Greek, punctuation, currency signs) and the layout of text into glyph quads. No GL
-// here: the atlas is an ordinary texture (white, alpha = coverage) that the renderer uploads like
-// any other.
+// here: the atlas is one byte of coverage a texel, with its mipmap levels, that the renderer
+// uploads as a one-channel texture (white text, alpha = coverage).
 
 #include <glm/glm.hpp>
 #include <memory>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/Texture.h"
+#include "engine/gl/MipChain.h"
 
 namespace engine::gl {
 
@@ -29,9 +29,12 @@ class Font {
   // False and `error` when the file cannot be read or holds no usable font.
   bool load(const std::string& path, std::string& error);
   bool loaded() const { return !glyphs_.empty(); }
-  // The atlas as a picture, its pixels made from the coverage on first use.
-  const Texture& atlas();
-  // Drops what the atlas is made from, keeping its size, once the renderer has uploaded it.
+  // The atlas's side in texels (it is square).
+  int atlasSize() const;
+  // The atlas's coverage, one byte a texel: the whole atlas first, then each mipmap level down
+  // to 1x1 (made while baking, off the thread that draws). Empty once released.
+  const std::vector<MipLevel>& atlasLevels() const { return levels_; }
+  // Drops the coverage once the renderer has uploaded it.
   void releasePixels();
   // Whether `c` draws as its own glyph rather than as '?'.
   bool has(char32_t c) const;
@@ -52,8 +55,7 @@ class Font {
   float advance(char32_t c, float scale) const;
 
   std::vector<Glyph> glyphs_;            // sorted by code point
-  std::vector<unsigned char> coverage_;  // one byte a texel until the atlas is first drawn
-  Texture atlas_;
+  std::vector<MipLevel> levels_;  // the atlas's coverage until it is uploaded
   float bakeSize_ = 48;
   float ascent_ = 0, descent_ = 0, lineGap_ = 0;  // in baked pixels
 };

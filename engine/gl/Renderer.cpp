@@ -188,6 +188,7 @@ struct Renderer::Impl {
   GLuint uiVao = 0, uiVbo = 0;
   std::unordered_map<const Texture*, GpuTexture> textures;
   Font font;
+  GLuint fontAtlas = 0;
   Texture dot, ring, gear, close, white;
   Texture arc;  // the dwell fill, painted again only when its step changes
   int arcStep = -1;
@@ -228,7 +229,7 @@ struct Renderer::Impl {
       const std::vector<MipLevel> levels = mipChain(t.pixels.data(), w, h);
       for (std::size_t i = 0; i < levels.size(); ++i)
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, levels[i].width,
-                     levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
+                     levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].texels.data());
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
@@ -248,6 +249,30 @@ struct Renderer::Impl {
     g.width = t.width;
     g.height = t.height;
     return g;
+  }
+
+  // The font's coverage as one channel (a quarter of RGBA to widen and upload), uploaded when text
+  // is first drawn; the driver then holds the only copy.
+  void bindFontAtlas() {
+    glActiveTexture(GL_TEXTURE0);
+    if (fontAtlas) {
+      glBindTexture(GL_TEXTURE_2D, fontAtlas);
+      return;
+    }
+    glGenTextures(1, &fontAtlas);
+    glBindTexture(GL_TEXTURE_2D, fontAtlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // the small levels' rows are 1 or 2 bytes
+    const std::vector<MipLevel>& levels = font.atlasLevels();
+    for (std::size_t i = 0; i < levels.size(); ++i)
+      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_R8, levels[i].width, levels[i].height,
+                   0, GL_RED, GL_UNSIGNED_BYTE, levels[i].texels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    levels.size() > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    font.releasePixels();
   }
 
   // Binds a texture to unit 0; whether its rows are stored bottom-up (drawn by the GPU).
@@ -521,9 +546,8 @@ struct Renderer::Impl {
     glUniform4fv(ui.at("uColor"), 1, glm::value_ptr(item.color));
     std::vector<float> v;
     if (!item.text.empty()) {
-      glUniform1i(ui.at("uHasTex"), 1);
-      bind(font.atlas());
-      font.releasePixels();  // uploaded: the driver holds the only copy needed
+      glUniform1i(ui.at("uHasTex"), 2);
+      bindFontAtlas();
       for (const GlyphQuad& q : font.layout(item.text, item.fontSize, item.rect, item.align))
         pushQuad(v, q.rect, q.uv, false);
       drawUiTriangles(v);
@@ -841,6 +865,8 @@ void Renderer::release() {
     if (g.depth) glDeleteRenderbuffers(1, &g.depth);
   }
   m.textures.clear();
+  glDeleteTextures(1, &m.fontAtlas);
+  m.fontAtlas = 0;
   glDeleteVertexArrays(1, &m.uiVao);
   glDeleteBuffers(1, &m.uiVbo);
   for (Program* p : {&m.mesh, &m.ui, &m.distort})

@@ -102,11 +102,12 @@ inline constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform int uHasTex;
+uniform int uHasTex;  // 0: colour alone, 1: a picture, 2: the font's one-channel coverage
 out vec4 fragColor;
 void main() {
   vec4 c = uColor;
   if (uHasTex == 1) c *= texture(uTex, vUv);
+  if (uHasTex == 2) c.a *= texture(uTex, vUv).r;
   fragColor = c;
 }
 )";

@@ -23,7 +23,7 @@ TEST(MipChain, HalvesDownToOneTexel) {
     for (std::size_t i = 0; i < levels.size(); ++i) {
       EXPECT_EQ(levels[i].width, c.sizes[i].first);
       EXPECT_EQ(levels[i].height, c.sizes[i].second);
-      EXPECT_EQ(levels[i].rgba, std::vector<std::uint8_t>(levels[i].rgba.size(), 9));
+      EXPECT_EQ(levels[i].texels, std::vector<std::uint8_t>(levels[i].texels.size(), 9));
     }
   }
 }
@@ -34,7 +34,26 @@ TEST(MipChain, EachTexelIsTheMeanOfTheFourItCovers) {
                                             255, 0,   0,   128, 0, 0, 0, 0};
   const auto levels = mipChain(pixels.data(), 2, 2);
   ASSERT_EQ(levels.size(), 1u);
-  EXPECT_EQ(levels[0].rgba, (std::vector<std::uint8_t>{128, 64, 64, 160}));
+  EXPECT_EQ(levels[0].texels, (std::vector<std::uint8_t>{128, 64, 64, 160}));
+}
+
+// The font's coverage is halved one byte a texel: each level must match the alpha the same
+// coverage gets as white RGBA, or text changes from one frame to the next.
+TEST(MipChain, OneChannelMatchesTheSameChannelOfFour) {
+  const int w = 7, h = 5;
+  std::vector<std::uint8_t> one, four;
+  for (int i = 0; i < w * h; ++i) {
+    const auto v = static_cast<std::uint8_t>((i * 37 + 11) % 256);
+    one.push_back(v);
+    four.insert(four.end(), {255, 255, 255, v});
+  }
+  const auto a = mipChain(one.data(), w, h, 1), b = mipChain(four.data(), w, h);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    ASSERT_EQ(a[i].texels.size() * 4, b[i].texels.size());
+    for (std::size_t t = 0; t < a[i].texels.size(); ++t)
+      EXPECT_EQ(a[i].texels[t], b[i].texels[4 * t + 3]) << "level " << i << " texel " << t;
+  }
 }
 
 }  // namespace
