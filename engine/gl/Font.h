@@ -54,7 +54,7 @@ class Font {
   const Glyph* glyph(char32_t c) const;
   float advance(char32_t c, float scale) const;
 
-  std::vector<Glyph> glyphs_;            // sorted by code point
+  std::vector<Glyph> glyphs_;     // sorted by code point
   std::vector<MipLevel> levels_;  // the atlas's coverage until it is uploaded
   float bakeSize_ = 48;
   float ascent_ = 0, descent_ = 0, lineGap_ = 0;  // in baked pixels
