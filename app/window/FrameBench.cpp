@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,31 +49,45 @@ double peakRssMb() {
   return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+// Sets the app up, loads the scene and plays up to the frames measured; `loadMs` is the load's.
+RunResult setUpAndPlay(engine::App& app, const Options& o, float& dt, double& loadMs) {
+  std::string error;
+  ParticipantScript script;
+  // As the window reads them: clips with their sound, pictures whole.
+  if (!prepareOffscreen(app, o, {.sound = true, .drawing = true}, script, dt, error))
+    return {2, error};
+  const auto loadStart = Clock::now();
+  if (!app.scenes().loadNow(*o.frameBench, &error))
+    return {2, "scene " + std::to_string(*o.frameBench) + " did not load: " + error};
+  loadMs = msBetween(loadStart, Clock::now());
+  ScriptRunner runner(app, dt, o.maxSeconds ? *o.maxSeconds : 1800);
+  if (o.script) {
+    RunResult r = runner.run(script);
+    if (r.exitCode != 0) return r;
+  }
+  const double until = app.time.time + 1.0;
+  while (app.time.time + 1e-9 < until)
+    app.scenes().frame(dt);
+  return {};
+}
+
 }  // namespace
 
 int runFrameBench(const Options& o) {
   engine::App app;
   // Messages go to stderr: the figures are the one line on stdout.
   app.log.addSink(std::make_unique<engine::ConsoleSink>());
-  std::string error;
-  ParticipantScript script;
   float dt = 0;
-  // As the window reads them: clips with their sound, pictures whole.
-  if (!prepareOffscreen(app, o, {.sound = true, .drawing = true}, script, dt, error))
-    return failFace(2, error);
-
-  const auto loadStart = Clock::now();
-  if (!app.scenes().loadNow(*o.frameBench, &error))
-    return failFace(2, "scene " + std::to_string(*o.frameBench) + " did not load: " + error);
-  const double loadMs = msBetween(loadStart, Clock::now());
-  ScriptRunner runner(app, dt, o.maxSeconds ? *o.maxSeconds : 1800);
-  if (o.script) {
-    RunResult r = runner.run(script);
-    if (r.exitCode != 0) return failFace(r.exitCode, r.message);
-  }
-  const double until = app.time.time + 1.0;
-  while (app.time.time + 1e-9 < until)
-    app.scenes().frame(dt);
+  double loadMs = 0;
+  // As in the window: the app is set up on another core while the context is made.
+  std::future<RunResult> played =
+      std::async(std::launch::async, [&] { return setUpAndPlay(app, o, dt, loadMs); });
+  std::string error;
+  std::unique_ptr<OffscreenGl> gl = startOffscreenGl(app, error);
+  const RunResult setUp = played.get();
+  if (setUp.exitCode != 0) return failFace(setUp.exitCode, setUp.message);
+  if (!gl) return failFace(2, error);
+  keepOffscreenGl(app, std::move(gl));
 
   std::vector<double> times, cpu;
   double firstFrameMs = 0;

@@ -22,26 +22,37 @@ constexpr int kMaxSide = 8192;
 
 }  // namespace
 
-// The renderer pictures are drawn with, kept with the App so that what it holds on the GPU (the
-// pictures of render-texture cameras) lasts from one picture to the next, as in the window.
+OffscreenGl::OffscreenGl(engine::App& app) : renderer(app) {}
+
+OffscreenGl::~OffscreenGl() {
+  context.makeCurrent();
+  target.release();
+  renderer.release();
+}
+
+// Kept with the App so that what the renderer holds on the GPU (the pictures of render-texture
+// cameras) lasts from one picture to the next, as in the window; null when no context was made.
 struct OffscreenRenderer {
-  explicit OffscreenRenderer(engine::App& app) : renderer(app) {}
-  ~OffscreenRenderer() {
-    context.makeCurrent();
-    target.release();
-    renderer.release();
-  }
-  engine::gl::GlContext context;  // none when the window's context serves
-  engine::gl::Renderer renderer;
-  engine::gl::OffscreenTarget target;
-  bool ready = false;
+  std::unique_ptr<OffscreenGl> gl;
 };
+
+std::unique_ptr<OffscreenGl> startOffscreenGl(engine::App& app, std::string& error) {
+  auto gl = std::make_unique<OffscreenGl>(app);
+  gl->renderer.prepareFont();
+  if (!SDL_GL_GetCurrentContext() && !gl->context.create(error)) return nullptr;
+  if (!gl->renderer.init(error)) return nullptr;
+  return gl;
+}
+
+void keepOffscreenGl(engine::App& app, std::unique_ptr<OffscreenGl> gl) {
+  if (!app.find<OffscreenRenderer>()) app.emplace<OffscreenRenderer>().gl = std::move(gl);
+}
 
 namespace {
 
 // Draws the current scene into the offscreen target, made or resized to fit; null and `error`
 // when there is no context or the size is unusable.
-OffscreenRenderer* drawOffscreen(engine::App& app, int width, int height, std::string& error) {
+OffscreenGl* drawOffscreen(engine::App& app, int width, int height, std::string& error) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
     error = "picture size " + std::to_string(width) + "x" + std::to_string(height) +
             " is outside 1.." + std::to_string(kMaxSide);
@@ -49,14 +60,14 @@ OffscreenRenderer* drawOffscreen(engine::App& app, int width, int height, std::s
   }
   engine::installRender(app);
   engine::gl::installCanvasUi(app);
-  auto* r = app.find<OffscreenRenderer>();
-  if (!r) {
-    r = &app.emplace<OffscreenRenderer>(app);
-    if (!SDL_GL_GetCurrentContext() && !r->context.create(error)) return nullptr;
-    if (!r->renderer.init(error)) return nullptr;
-    r->ready = true;
+  auto* held = app.find<OffscreenRenderer>();
+  if (!held) {
+    held = &app.emplace<OffscreenRenderer>();
+    held->gl = startOffscreenGl(app, error);
+    if (!held->gl) return nullptr;
   }
-  if (!r->ready) {
+  OffscreenGl* r = held->gl.get();
+  if (!r) {
     error = "no OpenGL context for pictures";
     return nullptr;
   }
@@ -73,7 +84,7 @@ OffscreenRenderer* drawOffscreen(engine::App& app, int width, int height, std::s
 
 bool renderToPixels(engine::App& app, int width, int height, std::vector<std::uint8_t>& rgba,
                     std::string& error) {
-  OffscreenRenderer* r = drawOffscreen(app, width, height, error);
+  OffscreenGl* r = drawOffscreen(app, width, height, error);
   if (!r) return false;
   rgba = r->target.read();
   // A screenshot is a picture of the screen, which has no transparency.

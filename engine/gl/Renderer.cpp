@@ -50,8 +50,13 @@ struct GpuTexture {
   GLuint fbo = 0, depth = 0;  // render textures only
 };
 
+// Linked when first drawn with: a scene that never draws with a program never waits for it.
 struct Program {
+  Program(const char* v, const char* f) : vertex(v), fragment(f) {}
+  const char* vertex;
+  const char* fragment;
   GLuint id = 0;
+  bool failed = false;  // reported once, then its draws are left out
   std::unordered_map<std::string, GLint> locations;
   GLint at(const char* name) {
     auto it = locations.find(name);
@@ -112,8 +117,9 @@ bool transparentMaterial(const Material* m) {
   return m && m->shading == Shading::Transparent;
 }
 
-bool link(Program& p, const char* vertex, const char* fragment, std::string& error) {
-  p.id = linkProgram(vertex, fragment, error);
+bool link(Program& p, std::string& error) {
+  p.id = linkProgram(p.vertex, p.fragment, error);
+  p.failed = p.id == 0;
   return p.id != 0;
 }
 
@@ -183,12 +189,17 @@ struct Renderer::Impl {
 
   App& app;
   bool ready = false;
-  Program mesh, ui, distort;
+  Program mesh{shaders::kMeshVertex, shaders::kMeshFragment};
+  Program ui{shaders::kUiVertex, shaders::kUiFragment};
+  Program distort{shaders::kUiVertex, shaders::kDistortFragment};
+  bool visionFailed = false;
   std::array<GpuMesh, kMeshKindCount> meshes{};
   GLuint uiVao = 0, uiVbo = 0;
   std::unordered_map<const Texture*, GpuTexture> textures;
   Font font;
   GLuint fontAtlas = 0;
+  std::future<bool> fontBaked;  // after `font`: it finishes before the font goes
+  std::string fontError;
   Texture dot, ring, gear, close, white;
   Texture arc;  // the dwell fill, painted again only when its step changes
   int arcStep = -1;
@@ -209,6 +220,24 @@ struct Renderer::Impl {
 
   void warnOnce(const std::string& text) {
     if (warned.insert(text).second) app.log.warning(text);
+  }
+
+  // Makes `p` current, linking it first if this is its first use; false when it cannot link.
+  bool use(Program& p) {
+    std::string error;
+    if (!p.id && !p.failed && !link(p, error)) app.log.error(error);
+    glUseProgram(p.id);
+    return p.id != 0;
+  }
+
+  // The vision look's programs, linked before its first stereo frame.
+  bool visionReady() {
+    if (visionFailed) return false;
+    std::string error;
+    if (vision.init(error)) return true;
+    visionFailed = true;
+    app.log.error("the vision look cannot be drawn: " + error);
+    return false;
   }
 
   // Textures ----------------------------------------------------------------------------------
@@ -428,8 +457,7 @@ struct Renderer::Impl {
 
   // Overlays before the eyes never sink into walls the participant stands close to.
   void drawAttached(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
-    if (f.attached.empty()) return;
-    useMeshProgram(eye, vp);
+    if (f.attached.empty() || !useMeshProgram(eye, vp)) return;
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -448,14 +476,15 @@ struct Renderer::Impl {
     glDisable(GL_CULL_FACE);
   }
 
-  void useMeshProgram(const Eye& eye, const glm::mat4& vp) {
-    glUseProgram(mesh.id);
+  bool useMeshProgram(const Eye& eye, const glm::mat4& vp) {
+    if (!use(mesh)) return false;
     glUniformMatrix4fv(mesh.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
     glUniform3fv(mesh.at("uCamPos"), 1, glm::value_ptr(eye.position));
     const glm::vec3 ambient = app.state<RenderSettings>().ambientColor;
     glUniform3fv(mesh.at("uAmbient"), 1, glm::value_ptr(ambient));
     glUniform1i(mesh.at("uTex"), 0);
     glEnable(GL_DEPTH_TEST);
+    return true;
   }
 
   void setLights(const FrameData& f, const std::vector<int>& picked) {
@@ -479,7 +508,7 @@ struct Renderer::Impl {
   }
 
   void drawMeshes(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
-    useMeshProgram(eye, vp);
+    if ((f.opaque.empty() && f.transparent.empty()) || !useMeshProgram(eye, vp)) return;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     int sinceFlush = 0;
@@ -573,7 +602,7 @@ struct Renderer::Impl {
   }
 
   void beginUi(bool depthTested) {
-    glUseProgram(ui.id);
+    use(ui);
     glUniform1i(ui.at("uTex"), 0);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -661,7 +690,7 @@ struct Renderer::Impl {
   void drawLens(int eyeW, int h, const StereoView& sv) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    glUseProgram(distort.id);
+    if (!use(distort)) return;
     glUniform1i(distort.at("uTex"), 0);
     glUniform2f(distort.at("uK"), sv.k1, sv.k2);
     glUniform1f(distort.at("uAspect"), static_cast<float>(eyeW) / std::max(h, 1));
@@ -697,7 +726,7 @@ struct Renderer::Impl {
       const EyeVision* v = seen ? &seen->eyes[static_cast<std::size_t>(i)] : nullptr;
       // The eye's picture is finished: the disorder is seen as the lenses take it.
       const bool throughVision =
-          v && vision.prepare(side, *v, eye.texture(), eyeW, h, sv.fieldOfView);
+          v && visionReady() && vision.prepare(side, *v, eye.texture(), eyeW, h, sv.fieldOfView);
       glBindFramebuffer(GL_FRAMEBUFFER, target);
       if (i == 0) {
         glViewport(0, 0, w, h);
@@ -804,6 +833,19 @@ void Renderer::addUiSource(UiSource source) {
   impl_->uiSources.push_back(std::move(source));
 }
 
+void Renderer::prepareFont() {
+  Impl& m = *impl_;
+  if (m.ready || m.fontBaked.valid()) return;
+    // Baked on another core while the context is made or the programs link; the page has no
+    // worker threads and bakes it in place.
+#ifdef __EMSCRIPTEN__
+  constexpr std::launch kAside = std::launch::deferred;
+#else
+  constexpr std::launch kAside = std::launch::async;
+#endif
+  m.fontBaked = std::async(kAside, [&m] { return m.font.load(kDefaultFontPath, m.fontError); });
+}
+
 bool Renderer::init(std::string& error) {
   Impl& m = *impl_;
   if (m.ready) return true;
@@ -813,20 +855,10 @@ bool Renderer::init(std::string& error) {
             std::to_string(version / 10) + "." + std::to_string(version % 10);
     return false;
   }
-  // The font is baked on another core while the driver compiles the programs; the page has no
-  // worker threads and bakes it in place.
-#ifdef __EMSCRIPTEN__
-  constexpr std::launch kAside = std::launch::deferred;
-#else
-  constexpr std::launch kAside = std::launch::async;
-#endif
-  std::string fontError;
-  std::future<bool> font =
-      std::async(kAside, [&m, &fontError] { return m.font.load(kDefaultFontPath, fontError); });
-  if (!link(m.mesh, shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
-  if (!link(m.ui, shaders::kUiVertex, shaders::kUiFragment, error)) return false;
-  if (!link(m.distort, shaders::kUiVertex, shaders::kDistortFragment, error)) return false;
-  if (!m.vision.init(error)) return false;
+  prepareFont();
+  // Every view draws with the UI program; the others link on first use (the menu needs none of
+  // them, and the mesh program alone took longer to link than the rest of the set-up).
+  if (!link(m.ui, error)) return false;
   for (int k = 0; k < kMeshKindCount; ++k)
     m.meshes[static_cast<std::size_t>(k)] = upload(makeMesh(static_cast<MeshKind>(k)));
   glGenVertexArrays(1, &m.uiVao);
@@ -839,8 +871,8 @@ bool Renderer::init(std::string& error) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
                         reinterpret_cast<void*>(2 * sizeof(float)));
   glBindVertexArray(0);
-  if (!font.get()) {
-    error = fontError;
+  if (!m.fontBaked.get()) {
+    error = m.fontError;
     return false;
   }
   m.eyeSamples = preferredSamples();
@@ -869,8 +901,13 @@ void Renderer::release() {
   m.fontAtlas = 0;
   glDeleteVertexArrays(1, &m.uiVao);
   glDeleteBuffers(1, &m.uiVbo);
-  for (Program* p : {&m.mesh, &m.ui, &m.distort})
+  for (Program* p : {&m.mesh, &m.ui, &m.distort}) {
     glDeleteProgram(p->id);
+    p->id = 0;
+    p->failed = false;
+    p->locations.clear();
+  }
+  m.visionFailed = false;
   m.eye.release();
   m.vision.release();
   m.ready = false;

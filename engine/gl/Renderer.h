@@ -48,8 +48,11 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Compiles shaders, builds meshes and bakes the font. False and `error` when the context is
-  // not usable.
+  // Starts baking the font on another core; needs no context, so a face may call it before it
+  // makes one. init() starts it if no one did, and waits for it.
+  void prepareFont();
+  // Compiles the shaders every view needs (the rest on first use), builds meshes and bakes the
+  // font. False and `error` when the context is not usable.
   bool init(std::string& error);
   void release();
 
