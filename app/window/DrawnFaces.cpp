@@ -41,17 +41,18 @@ int runScreenshot(const Options& o) {
 int runWindow(const Options& o) {
   engine::App app;
   app.log.addSink(std::make_unique<engine::ConsoleSink>());
-  std::string error;
-  if (!prepareFace(app, o, error, {.sound = true, .drawing = true, .outbox = true}))
-    return failFace(2, error);
-  app.random.seed(o.seed ? *o.seed : engine::seedFromClock());
-  if (!app.scenes().loadNow(0, &error)) return failFace(2, "scene 0 did not load: " + error);
   WindowedOptions w;
   w.width = o.width;
   w.height = o.height;
   w.fullscreen = o.fullscreen;
   w.stats = o.stats;
-  return runWindowed(app, w);
+  return runWindowed(app, w, [&app, &o](std::string& error) {
+    if (!prepareFace(app, o, error, {.sound = true, .drawing = true, .outbox = true})) return false;
+    app.random.seed(o.seed ? *o.seed : engine::seedFromClock());
+    if (app.scenes().loadNow(0, &error)) return true;
+    error = "scene 0 did not load: " + error;
+    return false;
+  });
 }
 
 DrawnFaces drawnFaces() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -64,13 +65,16 @@ class Face {
   Face(engine::App& app, const WindowedOptions& opt) : app_(app), opt_(opt), renderer_(app) {}
   ~Face();
 
-  bool open(std::string& error);
+  // Opens the window while `setUp` readies the app on another core; false and `error` when
+  // either fails.
+  bool open(const AppSetUp& setUp, std::string& error);
   // A window of the options' size and flags with a current context of `samples` per pixel; false
   // (and nothing kept) when either cannot be made.
   bool makeWindow(int samples, Uint32 flags);
   int run();
 
  private:
+  bool openWindow(std::string& error);
   void installServices();
   void onSceneLoaded();
   void handle(const SDL_Event& e);
@@ -137,7 +141,30 @@ bool Face::makeWindow(int samples, Uint32 flags) {
   return true;
 }
 
-bool Face::open(std::string& error) {
+bool Face::open(const AppSetUp& setUp, std::string& error) {
+  // Nothing here touches the app until the set-up is done: it shares no state with the window
+  // system, which wants the main thread.
+  std::string setUpError;
+  std::future<bool> ready =
+      std::async(std::launch::async, [&setUp, &setUpError] { return setUp(setUpError); });
+  renderer_.prepareFont();
+  const bool opened = openWindow(error);
+  if (!ready.get()) {
+    error = setUpError;
+    return false;
+  }
+  if (!opened) return false;
+  installServices();
+  std::string soundError;
+  mixer_ = std::make_unique<engine::SceneMixer>(app_);
+  sound_ = std::make_unique<SoundOutput>(*mixer_, frameMutex_);
+  if (!sound_->open(soundError)) app_.log.warning(soundError + "; running without sound");
+  refreshSize();
+  onSceneLoaded();
+  return true;
+}
+
+bool Face::openWindow(std::string& error) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start the window system: ") + SDL_GetError();
     return false;
@@ -168,15 +195,7 @@ bool Face::open(std::string& error) {
   SDL_ShowWindow(window_);
   // Adaptive vsync where offered, else plain vsync; the frame times stay real either way.
   if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-  if (!renderer_.init(error)) return false;
-  installServices();
-  std::string soundError;
-  mixer_ = std::make_unique<engine::SceneMixer>(app_);
-  sound_ = std::make_unique<SoundOutput>(*mixer_, frameMutex_);
-  if (!sound_->open(soundError)) app_.log.warning(soundError + "; running without sound");
-  refreshSize();
-  onSceneLoaded();
-  return true;
+  return renderer_.init(error);
 }
 
 void Face::installServices() {
@@ -441,10 +460,10 @@ int Face::run() {
 
 }  // namespace
 
-int runWindowed(engine::App& app, const WindowedOptions& opt) {
+int runWindowed(engine::App& app, const WindowedOptions& opt, const AppSetUp& setUp) {
   Face face(app, opt);
   std::string error;
-  if (!face.open(error)) {
+  if (!face.open(setUp, error)) {
     app.log.error(error);
     std::fprintf(stderr, "evacvr: %s\n", error.c_str());
     return 2;

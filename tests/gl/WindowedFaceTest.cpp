@@ -118,12 +118,12 @@ struct WindowWorld {
       n += e.path().extension() == ".png" ? 1 : 0;
     return n;
   }
-  int run() {
+  int run(const evacvr::AppSetUp& setUp = [](std::string&) { return true; }) {
     evacvr::WindowedOptions opt;
     opt.width = 320;
     opt.height = 180;
     opt.stats = true;
-    return evacvr::runWindowed(world.app, opt);
+    return evacvr::runWindowed(world.app, opt, setUp);
   }
 };
 
@@ -158,6 +158,33 @@ TEST(WindowedFace, EscapeInAFlatSceneQuits) {
   EXPECT_EQ(w.driver->frame, 3);
   EXPECT_FALSE(w.driver->touched);
   EXPECT_EQ(w.pngs(), 0);
+}
+
+// The app is set up while the window opens: the window waits for it, and a set-up that fails
+// opens nothing that runs.
+TEST(WindowedFace, TheSetUpIsDoneBeforeTheFirstFrameAndItsFailureEndsTheRun) {
+  {
+    WindowWorld w;
+    int framesAtSetUp = -1;
+    w.driver->steps = {nothing, [](Driver&) { key(SDLK_ESCAPE); }};
+    EXPECT_EQ(w.run([&](std::string&) {
+      framesAtSetUp = w.driver->frame;
+      return true;
+    }),
+              0);
+    EXPECT_EQ(framesAtSetUp, 0);
+    EXPECT_EQ(w.driver->frame, 3);
+  }
+  WindowWorld w;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(w.run([](std::string& error) {
+    error = "scene 0 did not load: no such file";
+    return false;
+  }),
+            2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("scene 0 did not load: no such file"),
+            std::string::npos);
+  EXPECT_EQ(w.driver->frame, 0) << "no frame runs after a failed set-up";
 }
 
 TEST(WindowedFace, TypingGoesToTheClickedInputField) {
