@@ -49,13 +49,18 @@ double peakRssMb() {
   return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-// Sets the app up, loads the scene and plays up to the frames measured; `loadMs` is the load's.
-RunResult setUpAndPlay(engine::App& app, const Options& o, float& dt, double& loadMs) {
+RunResult setUp(engine::App& app, const Options& o, ParticipantScript& script, float& dt) {
   std::string error;
-  ParticipantScript script;
-  // As the window reads them: clips with their sound, pictures whole.
+  // As the window reads them: clips with their sound, pictures whole (decoded when first drawn).
   if (!prepareOffscreen(app, o, {.sound = true, .drawing = true}, script, dt, error))
     return {2, error};
+  return {};
+}
+
+// Loads the scene and plays up to the frames measured; `loadMs` is the load's.
+RunResult loadAndPlay(engine::App& app, const Options& o, const ParticipantScript& script, float dt,
+                      double& loadMs) {
+  std::string error;
   const auto loadStart = Clock::now();
   if (!app.scenes().loadNow(*o.frameBench, &error))
     return {2, "scene " + std::to_string(*o.frameBench) + " did not load: " + error};
@@ -77,17 +82,26 @@ int runFrameBench(const Options& o) {
   engine::App app;
   // Messages go to stderr: the figures are the one line on stdout.
   app.log.addSink(std::make_unique<engine::ConsoleSink>());
+  ParticipantScript script;
   float dt = 0;
   double loadMs = 0;
-  // As in the window: the app is set up on another core while the context is made.
-  std::future<RunResult> played =
-      std::async(std::launch::async, [&] { return setUpAndPlay(app, o, dt, loadMs); });
+  // As in the window: the app is set up on another core while the context is made, and so is
+  // scene 0, where the window starts; a later scene loads while the context exists.
+  const bool startScene = *o.frameBench == 0;
+  std::future<RunResult> ready = std::async(std::launch::async, [&] {
+    RunResult r = setUp(app, o, script, dt);
+    return r.exitCode == 0 && startScene ? loadAndPlay(app, o, script, dt, loadMs) : r;
+  });
   std::string error;
   std::unique_ptr<OffscreenGl> gl = startOffscreenGl(app, error);
-  const RunResult setUp = played.get();
-  if (setUp.exitCode != 0) return failFace(setUp.exitCode, setUp.message);
-  if (!gl) return failFace(2, error);
-  keepOffscreenGl(app, std::move(gl));
+  RunResult r = ready.get();
+  if (r.exitCode == 0 && gl) {
+    keepOffscreenGl(app, std::move(gl));
+    if (!startScene) r = loadAndPlay(app, o, script, dt, loadMs);
+  } else if (r.exitCode == 0) {
+    r = {2, error};
+  }
+  if (r.exitCode != 0) return failFace(r.exitCode, r.message);
 
   std::vector<double> times, cpu;
   double firstFrameMs = 0;

@@ -242,6 +242,11 @@ struct Renderer::Impl {
 
   // Textures ----------------------------------------------------------------------------------
   GpuTexture& gpu(const Texture& t) {
+    if (t.decodeDue()) {
+      // Pictures are owned, not const, by the catalogue; draw lists hand them on as const.
+      std::string error;
+      if (!const_cast<Texture&>(t).decodePending(error)) app.log.error(error);
+    }
     GpuTexture& g = textures[&t];
     const bool target = dynamic_cast<const RenderTexture*>(&t) != nullptr;
     if (g.texture && g.revision == t.revision && g.width == t.width && g.height == t.height)

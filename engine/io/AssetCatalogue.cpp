@@ -45,7 +45,8 @@ Texture* AssetCatalogue::texture(const std::string& id) {
   if (!std::filesystem::is_regular_file(path)) return nullptr;
   auto t = std::make_unique<Texture>();
   std::string error;
-  if (!(textureSizesOnly_ ? t->loadSize(path, error) : t->loadFile(path, error))) return nullptr;
+  if (!(textureSizesOnly_ ? t->loadSize(path, error) : t->loadFileLater(path, error)))
+    return nullptr;
   return &addTexture(id, std::move(t));
 }
 

@@ -70,24 +70,57 @@ bool readPicture(const std::string& path, std::vector<unsigned char>& file, int&
   return true;
 }
 
-}  // namespace
-
-bool Texture::loadFile(const std::string& path, std::string& error) {
-  std::vector<unsigned char> file;
-  int w = 0, h = 0, n = 0;
-  if (!readPicture(path, file, w, h, error)) return false;
+// The RGBA pixels of a file readPicture accepted.
+bool decode(const std::vector<unsigned char>& file, const std::string& path,
+            std::vector<std::uint8_t>& pixels, int& w, int& h, std::string& error) {
+  int n = 0;
   stbi_uc* data = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &n, 4);
   if (!data) {
     const char* why = stbi_failure_reason();
     error = readFailure(path, why ? why : "unknown error");
     return false;
   }
-  width = w;
-  height = h;
   pixels.assign(data, data + static_cast<std::size_t>(w) * h * 4);
   stbi_image_free(data);
+  return true;
+}
+
+}  // namespace
+
+bool Texture::loadFile(const std::string& path, std::string& error) {
+  std::vector<unsigned char> file;
+  int w = 0, h = 0;
+  if (!readPicture(path, file, w, h, error) || !decode(file, path, pixels, w, h, error))
+    return false;
+  width = w;
+  height = h;
+  encoded_.clear();
   ++revision;
   return true;
+}
+
+bool Texture::loadFileLater(const std::string& path, std::string& error) {
+  std::vector<unsigned char> file;
+  int w = 0, h = 0;
+  if (!readPicture(path, file, w, h, error)) return false;
+  width = w;
+  height = h;
+  pixels.clear();
+  encoded_ = std::move(file);
+  source_ = path;
+  ++revision;
+  return true;
+}
+
+bool Texture::decodePending(std::string& error) {
+  if (encoded_.empty()) return true;
+  const std::vector<unsigned char> file = std::move(encoded_);
+  encoded_.clear();
+  int w = 0, h = 0;
+  const bool ok = decode(file, source_, pixels, w, h, error);
+  if (!ok) pixels.clear();
+  ++revision;
+  return ok;
 }
 
 bool Texture::loadSize(const std::string& path, std::string& error) {
@@ -97,6 +130,7 @@ bool Texture::loadSize(const std::string& path, std::string& error) {
   width = w;
   height = h;
   pixels.clear();
+  encoded_.clear();
   ++revision;
   return true;
 }
@@ -104,6 +138,7 @@ bool Texture::loadSize(const std::string& path, std::string& error) {
 void Texture::resize(int w, int h) {
   width = w;
   height = h;
+  encoded_.clear();
   pixels.assign(static_cast<std::size_t>(w) * h * 4, 0);
   ++revision;
 }

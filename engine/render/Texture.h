@@ -1,6 +1,7 @@
 #pragma once
 // An image in memory (RGBA8, rows top to bottom). Loaded from PNG by the asset catalogue or made in
-// code; the OpenGL backend uploads it on first use and again when `revision` changes.
+// code; the OpenGL backend uploads it on first use and again when `revision` changes. A picture
+// read with loadFileLater holds its file until it is first drawn, and is decoded then.
 
 #include <cstdint>
 #include <string>
@@ -21,7 +22,18 @@ class Texture : public Asset {
   bool loadFile(const std::string& path, std::string& error);
   // The size alone, no pixels: for runs that never draw.
   bool loadSize(const std::string& path, std::string& error);
+  // The size now, checked as loadFile checks it, and the file's bytes (a few kilobytes) kept for
+  // decodePending: a scene names pictures it may never show, such as the other languages' ones.
+  bool loadFileLater(const std::string& path, std::string& error);
+  // Whether pixels wait to be decoded from a file read with loadFileLater.
+  bool decodeDue() const { return !encoded_.empty(); }
+  // Decodes them, once; false and `error` when the file's data is broken (no pixels then).
+  bool decodePending(std::string& error);
   void resize(int w, int h);
+
+ private:
+  std::vector<unsigned char> encoded_;  // the file of a picture not yet decoded
+  std::string source_;                  // its path, for messages
 };
 
 }  // namespace engine
