@@ -341,13 +341,18 @@ TEST(AssetCatalogue, PicturesForSizeOnlyKeepTheSizeWithoutPixels) {
   full.setTextureDir(dir);
   sizes.setTextureDir(dir);
   sizes.setTextureSizesOnly(true);
-  const engine::Texture* drawn = full.texture("evac_plan");
+  engine::Texture* drawn = full.texture("evac_plan");
   const engine::Texture* measured = sizes.texture("evac_plan");
   ASSERT_NE(drawn, nullptr);
   ASSERT_NE(measured, nullptr);
   EXPECT_GT(drawn->width, 0);
   EXPECT_EQ(measured->width, drawn->width);
   EXPECT_EQ(measured->height, drawn->height);
+  // A drawing face's picture is decoded when first drawn; one for sizes never is.
+  EXPECT_TRUE(drawn->decodeDue());
+  EXPECT_FALSE(measured->decodeDue());
+  std::string error;
+  ASSERT_TRUE(drawn->decodePending(error)) << error;
   EXPECT_EQ(drawn->pixels.size(), static_cast<std::size_t>(drawn->width) * drawn->height * 4);
   EXPECT_TRUE(measured->pixels.empty());
   EXPECT_EQ(sizes.texture("no_such_picture"), nullptr);
