@@ -109,6 +109,7 @@ class Face {
   int width_ = 0, height_ = 0;  // drawable pixels
   bool quit_ = false, captured_ = false, wasVr_ = false, screenshotDue_ = false;
   bool textInput_ = false;
+  bool remainingLinked_ = false;
   float frameMs_ = 0, frameDt_ = 0;
   engine::Connection drawHook_, loadedHook_;
 };
@@ -452,6 +453,12 @@ int Face::run() {
     app_.scenes().frame(frameDt_);
     frameLock_.unlock();
     SDL_GL_SwapWindow(window_);
+    // Once the first frame shows, the programs it did not need link, rather than on the first
+    // frame of the scene that needs them.
+    if (!remainingLinked_) {
+      renderer_.linkRemaining();
+      remainingLinked_ = true;
+    }
     engine::Device* device = engine::device(app_);
     if (device && device->quitRequested()) quit_ = true;
   }

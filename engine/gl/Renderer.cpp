@@ -222,12 +222,18 @@ struct Renderer::Impl {
     if (warned.insert(text).second) app.log.warning(text);
   }
 
-  // Makes `p` current, linking it first if this is its first use; false when it cannot link.
-  bool use(Program& p) {
+  // Links `p` unless it is linked or failed to (reported then); whether it is linked.
+  bool linked(Program& p) {
     std::string error;
     if (!p.id && !p.failed && !link(p, error)) app.log.error(error);
-    glUseProgram(p.id);
     return p.id != 0;
+  }
+
+  // Makes `p` current, linking it first if this is its first use; false when it cannot link.
+  bool use(Program& p) {
+    const bool ok = linked(p);
+    glUseProgram(p.id);
+    return ok;
   }
 
   // The vision look's programs, linked before its first stereo frame.
@@ -849,6 +855,14 @@ void Renderer::prepareFont() {
   constexpr std::launch kAside = std::launch::async;
 #endif
   m.fontBaked = std::async(kAside, [&m] { return m.font.load(kDefaultFontPath, m.fontError); });
+}
+
+void Renderer::linkRemaining() {
+  Impl& m = *impl_;
+  if (!m.ready) return;
+  m.linked(m.mesh);
+  m.linked(m.distort);
+  m.visionReady();
 }
 
 bool Renderer::init(std::string& error) {
