@@ -156,12 +156,13 @@ bool Face::open(const AppSetUp& setUp, std::string& error) {
   }
   if (!opened) return false;
   installServices();
+  refreshSize();
+  onSceneLoaded();
+  // Last: from here the sound thread mixes, and the app is touched only under the frame lock.
   std::string soundError;
   mixer_ = std::make_unique<engine::SceneMixer>(app_);
   sound_ = std::make_unique<SoundOutput>(*mixer_, frameMutex_);
   if (!sound_->open(soundError)) app_.log.warning(soundError + "; running without sound");
-  refreshSize();
-  onSceneLoaded();
   return true;
 }
 
