@@ -30,9 +30,9 @@ evacvr_check_threads() {
     -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   evacvr_configure build-tsan -DEVACVR_TSAN=ON -DEVACVR_TESTS=ON -DEVACVR_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" "$@"
-  evacvr_compile build-tsan test_io test_net test_app test_collect
+  evacvr_compile build-tsan test_core test_io test_net test_app test_collect
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/tsan.supp" \
-    ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L '^(io|net|app|collect)$' ||
+    ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L '^(core|io|net|app|collect)$' ||
     evacvr_die "tests failed under ThreadSanitizer (build-tsan/)"
 }
 

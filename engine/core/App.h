@@ -55,19 +55,23 @@ class App {
     auto holder = std::make_unique<Holder<T>>(std::forward<Args>(args)...);
     T& ref = holder->value;
     index_[key] = services_.size();
+    byAddress_[&typeid(T)] = services_.size();
     services_.push_back(std::move(holder));
     return ref;
   }
+  // Only reads: the window's drawing and the sound thread look services up at the same time.
   template <class T>
   T* find() {
     const std::type_info* type = &typeid(T);
-    auto known = byAddress_.find(type);
-    if (known == byAddress_.end()) {
-      auto it = index_.find(std::type_index(*type));
-      if (it == index_.end()) return nullptr;
-      known = byAddress_.emplace(type, it->second).first;
+    std::size_t at = 0;
+    if (auto known = byAddress_.find(type); known != byAddress_.end()) {
+      at = known->second;
+    } else if (auto it = index_.find(std::type_index(*type)); it != index_.end()) {
+      at = it->second;  // the same type seen through another type_info object
+    } else {
+      return nullptr;
     }
-    return &static_cast<Holder<T>*>(services_[known->second].get())->value;
+    return &static_cast<Holder<T>*>(services_[at].get())->value;
   }
   template <class T>
   T& get() {
@@ -95,7 +99,8 @@ class App {
   // Scenes go before services: components may still talk to services while unloading.
   std::vector<std::unique_ptr<HolderBase>> services_;
   std::unordered_map<std::type_index, std::size_t> index_;
-  // In front of index_: hashing a type_index hashes the type's name, on every call.
+  // In front of index_: hashing a type_index hashes the type's name, on every call. Written
+  // only by emplace, so that find never writes.
   std::unordered_map<const std::type_info*, std::size_t> byAddress_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<Connection> kept_;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "engine/core/App.h"
 
@@ -33,6 +35,35 @@ TEST(AppServices, AKeptSubscriptionLastsAsLongAsTheContext) {
   signal.emit(5);
   EXPECT_EQ(seen, 2);
   EXPECT_EQ(signal.slotCount(), 0u);
+}
+
+template <int N>
+struct Service {
+  int value = N;
+};
+
+// Run under ThreadSanitizer (tools/checks.sh): a lookup that filled a cache on first use was a
+// write racing the other thread's lookups.
+TEST(AppServices, ServicesAreFoundFromSeveralThreadsAtOnce) {
+  engine::App app;
+  app.emplace<Service<1>>();
+  app.emplace<Service<2>>();
+  app.emplace<Service<3>>();
+  auto lookUp = [&app] {
+    int sum = 0;
+    for (int i = 0; i < 200; ++i)
+      sum += app.find<Service<1>>()->value + app.find<Service<2>>()->value +
+             app.find<Service<3>>()->value + (app.find<Counter>() ? 100 : 0);
+    return sum;
+  };
+  std::vector<int> sums(4);
+  std::vector<std::thread> threads;
+  for (int& s : sums)
+    threads.emplace_back([&s, &lookUp] { s = lookUp(); });
+  for (std::thread& t : threads)
+    t.join();
+  for (int s : sums)
+    EXPECT_EQ(s, 200 * 6);
 }
 
 }  // namespace
