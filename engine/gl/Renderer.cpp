@@ -935,8 +935,7 @@ OffscreenTarget::~OffscreenTarget() {
   // GL objects die with their context; release() frees them earlier when the context is current.
 }
 
-bool OffscreenTarget::create(int width, int height, std::string& error, int samples,
-                             bool depth) {
+bool OffscreenTarget::create(int width, int height, std::string& error, int samples, bool depth) {
   release();
   glGenTextures(1, &color_);
   glBindTexture(GL_TEXTURE_2D, color_);
@@ -1019,7 +1018,8 @@ std::vector<std::uint8_t> OffscreenTarget::read() const {
 bool framebufferHasDepth(unsigned framebuffer) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   GLint type = GL_NONE;
-  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, framebuffer ? GL_DEPTH_ATTACHMENT : GL_DEPTH,
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER,
+                                        framebuffer ? GL_DEPTH_ATTACHMENT : GL_DEPTH,
                                         GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
   return type != GL_NONE;
 }
