@@ -293,17 +293,18 @@ TEST(RenderPixels, UnknownMeshOrLightTypeIsReportedOnceAndNotDrawn) {
 
 // Pictures and the window are drawn into targets without depth; a flat view then goes through
 // a target of the renderer's own. A red card in front of the cube is drawn first (nearer), so
-// only the depth test keeps the cube, drawn after it, from covering it.
+// only the depth test keeps the cube, drawn after it, from covering it. Off centre, so that a
+// picture copied upside down or mirrored shows.
 TEST(RenderPixels, FlatViewInATargetWithoutDepthIsTheViewDrawnWithDepth) {
   Fixture f;
   auto& card = f.world.node("Card");
-  card.setPosition({0, 0, 1.5f});
+  card.setPosition({0.05f, 0.08f, 1.5f});
   card.setLocalScale({0.2f, 0.2f, 1});
   auto& r = card.addComponent<engine::MeshRenderer>();
   r.mesh = "Quad";
   r.material = &f.red;
   const Picture shot = f.render();  // made current the context the renderers below share
-  EXPECT_EQ(shot.at(kW / 2, kH / 2), glm::vec3(1, 0, 0));
+  EXPECT_EQ(shot.at(kW / 2 + 6, kH / 2 - 9), glm::vec3(1, 0, 0));
   EXPECT_GT(shot.luma(kLeftFaceX, kFaceY), 0.4f);  // the cube beside it
 
   std::string error;
