@@ -569,12 +569,16 @@ struct Renderer::Impl {
 
   // One view of the scene into the bound framebuffer: meshes, world-space UI, then screen UI.
   void drawView(Scene* scene, const FrameData& f, const Eye* eye, int w, int h, bool screenUi) {
+    drawView(uiItems(scene, {w, h}), f, eye, w, h, screenUi);
+  }
+
+  void drawView(const std::vector<UiItem>& items, const FrameData& f, const Eye* eye, int w, int h,
+                bool screenUi) {
     glViewport(0, 0, w, h);
     const glm::vec4 clear = eye ? eye->clear : glm::vec4(0, 0, 0, 1);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const std::vector<UiItem> items = uiItems(scene, {w, h});
     if (eye) {
       const glm::mat4 vp = viewProjection(*eye, static_cast<float>(w) / std::max(h, 1));
       drawMeshes(f, *eye, vp);
@@ -622,16 +626,27 @@ struct Renderer::Impl {
     return true;
   }
 
+  // Whether a view of these tests depth: meshes and world-space UI do, screen-space UI does not.
+  static bool depthTested(const std::vector<UiItem>& items, const FrameData& f, const Eye* e) {
+    if (!e) return false;
+    if (!f.opaque.empty() || !f.transparent.empty() || (e->head && !f.attached.empty()))
+      return true;
+    return std::any_of(items.begin(), items.end(),
+                       [](const UiItem& i) { return i.space == UiSpace::World; });
+  }
+
   // A flat view into `target`. A target without depth (a window made without: stereo views
-  // never test depth there, and at 2560x1440 it is 15 MB) gets the view drawn in the eye target
-  // and copied in.
+  // never test depth there, and at 2560x1440 it is 15 MB) gets a view that tests depth drawn in
+  // the eye target and copied in; menus of screen-space UI alone are drawn straight in.
   void drawFlat(Scene* scene, const FrameData& f, const Eye* e, int w, int h, GLuint target) {
-    if (framebufferHasDepth(target)) {
-      drawView(scene, f, e, w, h, true);
+    const std::vector<UiItem> items = uiItems(scene, {w, h});
+    if (!depthTested(items, f, e) || framebufferHasDepth(target)) {
+      glBindFramebuffer(GL_FRAMEBUFFER, target);
+      drawView(items, f, e, w, h, true);
       return;
     }
     if (!bindEyeTarget(w, h)) return;
-    drawView(scene, f, e, w, h, true);
+    drawView(items, f, e, w, h, true);
     eye.resolve();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, eye.framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
