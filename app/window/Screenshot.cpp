@@ -72,8 +72,9 @@ OffscreenGl* drawOffscreen(engine::App& app, int width, int height, std::string&
     return nullptr;
   }
   r->context.makeCurrent();
+  // Without depth, as the window is made: pictures and figures are the window's.
   if ((r->target.width() != width || r->target.height() != height) &&
-      !r->target.create(width, height, error, engine::gl::preferredSamples()))
+      !r->target.create(width, height, error, engine::gl::preferredSamples(), false))
     return nullptr;
   r->renderer.render(app.scenes().current(), width, height, r->target.framebuffer(),
                      viewOptionsFor(app, 0, width, height));

@@ -24,7 +24,8 @@ class GlContext {
   void* context_ = nullptr;  // SDL_GLContext
 };
 
-// Asks SDL for a 3.3 core context with depth on the next window made.
+// Asks SDL for a 3.3 core context on the next window made, without depth: the renderer keeps its
+// own where a view needs it.
 void requestGlAttributes();
 // Loads the GL library for the rest of the process (SDL video must be up).
 void keepGlLibraryLoaded();

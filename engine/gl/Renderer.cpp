@@ -633,12 +633,16 @@ struct Renderer::Impl {
 
   // One view of the scene into the bound framebuffer: meshes, world-space UI, then screen UI.
   void drawView(Scene* scene, const FrameData& f, const Eye* eye, int w, int h, bool screenUi) {
+    drawView(uiItems(scene, {w, h}), f, eye, w, h, screenUi);
+  }
+
+  void drawView(const std::vector<UiItem>& items, const FrameData& f, const Eye* eye, int w, int h,
+                bool screenUi) {
     glViewport(0, 0, w, h);
     const glm::vec4 clear = eye ? eye->clear : glm::vec4(0, 0, 0, 1);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const std::vector<UiItem> items = uiItems(scene, {w, h});
     if (eye) {
       const glm::mat4 vp = viewProjection(*eye, static_cast<float>(w) / std::max(h, 1));
       drawMeshes(f, *eye, vp);
@@ -672,17 +676,72 @@ struct Renderer::Impl {
   }
 
   // One eye's picture into the eye target; false when the target cannot be made.
-  bool drawEye(int i, Scene* scene, const FrameData& f, const Camera* head, int eyeW, int h,
-               const StereoView& sv) {
-    if (eye.width() != eyeW || eye.height() != h) {
+  // The eye target at w x h, bound; false when it cannot be made.
+  bool bindEyeTarget(int w, int h) {
+    if (eye.width() != w || eye.height() != h) {
       std::string error;
       eye.release();
-      if (!eye.create(eyeW, h, error, eyeSamples)) {
+      if (!eye.create(w, h, error, eyeSamples)) {
         warnOnce(error);
         return false;
       }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, eye.framebuffer());
+    return true;
+  }
+
+  // Whether a view of these tests depth: meshes and world-space UI do, screen-space UI does not.
+  static bool depthTested(const std::vector<UiItem>& items, const FrameData& f, const Eye* e) {
+    if (!e) return false;
+    if (!f.opaque.empty() || !f.transparent.empty() || (e->head && !f.attached.empty()))
+      return true;
+    return std::any_of(items.begin(), items.end(),
+                       [](const UiItem& i) { return i.space == UiSpace::World; });
+  }
+
+  // A flat view into `target`. A target without depth (a window made without: stereo views
+  // never test depth there, and at 2560x1440 it is 15 MB) gets a view that tests depth drawn in
+  // the eye target and copied in; menus of screen-space UI alone are drawn straight in.
+  void drawFlat(Scene* scene, const FrameData& f, const Eye* e, int w, int h, GLuint target) {
+    const std::vector<UiItem> items = uiItems(scene, {w, h});
+    if (!depthTested(items, f, e) || framebufferHasDepth(target)) {
+      glBindFramebuffer(GL_FRAMEBUFFER, target);
+      drawView(items, f, e, w, h, true);
+      return;
+    }
+    if (!bindEyeTarget(w, h)) return;
+    drawView(items, f, e, w, h, true);
+    eye.resolve();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, eye.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    if (samples == 0) {
+      glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, target);
+      return;
+    }
+    // A multisampled window takes no blit: the picture goes over it as a quad.
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, w, h);
+    beginUi(false);
+    glDisable(GL_BLEND);
+    const glm::mat4 proj = glm::ortho(0.0f, float(w), 0.0f, float(h));
+    glUniformMatrix4fv(ui.at("uMvp"), 1, GL_FALSE, glm::value_ptr(proj));
+    glUniform4f(ui.at("uColor"), 1, 1, 1, 1);
+    glUniform1i(ui.at("uHasTex"), 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, eye.texture());
+    std::vector<float> v;
+    pushQuad(v, {0, 0, float(w), float(h)}, {0, 0, 1, 1}, true);
+    drawUiTriangles(v);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+  }
+
+  bool drawEye(int i, Scene* scene, const FrameData& f, const Camera* head, int eyeW, int h,
+               const StereoView& sv) {
+    if (!bindEyeTarget(eyeW, h)) return false;
     if (head) {
       Eye e = eyeOf(*head);
       e.head = true;
@@ -949,11 +1008,10 @@ void Renderer::render(Scene* scene, int width, int height, unsigned framebuffer,
   if (view.stereo) {
     m.drawStereo(scene, f, cam, width, height, framebuffer, *view.stereo);
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     Eye eye;
     if (cam) eye = eyeOf(*cam);
     eye.head = true;
-    m.drawView(scene, f, cam ? &eye : nullptr, width, height, true);
+    m.drawFlat(scene, f, cam ? &eye : nullptr, width, height, framebuffer);
   }
   if (!view.overlay.empty()) {
     glViewport(0, 0, width, height);
@@ -974,7 +1032,7 @@ OffscreenTarget::~OffscreenTarget() {
   // GL objects die with their context; release() frees them earlier when the context is current.
 }
 
-bool OffscreenTarget::create(int width, int height, std::string& error, int samples) {
+bool OffscreenTarget::create(int width, int height, std::string& error, int samples, bool depth) {
   release();
   glGenTextures(1, &color_);
   glBindTexture(GL_TEXTURE_2D, color_);
@@ -983,13 +1041,16 @@ bool OffscreenTarget::create(int width, int height, std::string& error, int samp
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  if (depth) {
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  }
   glGenFramebuffers(1, &fbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  if (depth)
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -998,13 +1059,16 @@ bool OffscreenTarget::create(int width, int height, std::string& error, int samp
     glGenRenderbuffers(1, &msColor_);
     glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    glGenRenderbuffers(1, &msDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
     glGenFramebuffers(1, &msFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    if (depth) {
+      glGenRenderbuffers(1, &msDepth_);
+      glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
+                                       height);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       // Smooth edges are a nicety: draw single-sampled instead.
       glDeleteFramebuffers(1, &msFbo_);
@@ -1046,6 +1110,15 @@ void OffscreenTarget::resolve() const {
 std::vector<std::uint8_t> OffscreenTarget::read() const {
   resolve();
   return readFramebuffer(fbo_, width_, height_);
+}
+
+bool framebufferHasDepth(unsigned framebuffer) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  GLint type = GL_NONE;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER,
+                                        framebuffer ? GL_DEPTH_ATTACHMENT : GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+  return type != GL_NONE;
 }
 
 std::vector<std::uint8_t> readFramebuffer(unsigned framebuffer, int width, int height) {

@@ -74,7 +74,9 @@ class Renderer {
 };
 
 // A colour + depth framebuffer to draw into without a window, and read back. With samples > 1 it
-// draws multisampled (smooth edges) and resolves into its texture on resolve() and read().
+// draws multisampled (smooth edges) and resolves into its texture on resolve() and read(). Made
+// without depth it stands in for a window made without (see requestGlAttributes): the renderer
+// then draws flat views in a target of its own and copies them in.
 class OffscreenTarget {
  public:
   OffscreenTarget() = default;
@@ -83,7 +85,7 @@ class OffscreenTarget {
   OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
   // Fewer samples are used when the context offers fewer.
-  bool create(int width, int height, std::string& error, int samples = 4);
+  bool create(int width, int height, std::string& error, int samples = 4, bool depth = true);
   void release();
   // Where to draw.
   unsigned framebuffer() const { return msFbo_ ? msFbo_ : fbo_; }
@@ -100,6 +102,9 @@ class OffscreenTarget {
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
   int width_ = 0, height_ = 0;
 };
+
+// Whether `framebuffer` (0: the window's) has a depth buffer; binds it.
+bool framebufferHasDepth(unsigned framebuffer);
 
 // Reads RGBA8 pixels of the bound read framebuffer, rows top to bottom.
 std::vector<std::uint8_t> readFramebuffer(unsigned framebuffer, int width, int height);

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "Scripts/Buttons.h"
 #include "Scripts/CountTime.h"
 #include "app/window/Screenshot.h"
 #include "engine/Engine.h"
 #include "engine/gl/CanvasUi.h"
+#include "engine/gl/Renderer.h"
 #include "engine/gl/ViewerOverlay.h"
 #include "engine/math/Rotation.h"
 #include "engine/physics/BoxCollider.h"
@@ -286,6 +289,47 @@ TEST(RenderPixels, UnknownMeshOrLightTypeIsReportedOnceAndNotDrawn) {
                    ? 1
                    : 0;
   EXPECT_EQ(reports, 2);
+}
+
+// Pictures and the window are drawn into targets without depth; a flat view then goes through
+// a target of the renderer's own. A red card in front of the cube is drawn first (nearer), so
+// only the depth test keeps the cube, drawn after it, from covering it. Off centre, so that a
+// picture copied upside down or mirrored shows.
+TEST(RenderPixels, FlatViewInATargetWithoutDepthIsTheViewDrawnWithDepth) {
+  Fixture f;
+  auto& card = f.world.node("Card");
+  card.setPosition({0.05f, 0.08f, 1.5f});
+  card.setLocalScale({0.2f, 0.2f, 1});
+  auto& r = card.addComponent<engine::MeshRenderer>();
+  r.mesh = "Quad";
+  r.material = &f.red;
+  const Picture shot = f.render();  // made current the context the renderers below share
+  EXPECT_EQ(shot.at(kW / 2 + 6, kH / 2 - 9), glm::vec3(1, 0, 0));
+  EXPECT_GT(shot.luma(kLeftFaceX, kFaceY), 0.4f);  // the cube beside it
+
+  std::string error;
+  engine::gl::Renderer renderer(f.world.app);
+  ASSERT_TRUE(renderer.init(error)) << error;
+  auto drawn = [&](int samples, bool depth) {
+    engine::gl::OffscreenTarget target;
+    EXPECT_TRUE(target.create(kW, kH, error, samples, depth)) << error;
+    renderer.render(&f.world.scene(), kW, kH, target.framebuffer(), {});
+    std::vector<std::uint8_t> rgba = target.read();
+    target.release();
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+      rgba[i] = 255;
+    return rgba;
+  };
+  const std::vector<std::uint8_t> withDepth = drawn(1, true);
+  EXPECT_EQ(drawn(1, false), withDepth);  // copied in whole
+  // A multisampled target takes the picture as a quad: within a level of it.
+  const std::vector<std::uint8_t> quad = drawn(4, false);
+  ASSERT_EQ(quad.size(), withDepth.size());
+  int most = 0;
+  for (std::size_t i = 0; i < quad.size(); ++i)
+    most = std::max(most, std::abs(quad[i] - withDepth[i]));
+  EXPECT_LE(most, 1);
+  renderer.release();
 }
 
 TEST(RenderPixels, StereoFrameHasTwoEyeViewsWithAReticleAtEachCentre) {
