@@ -294,12 +294,13 @@ void VisionPass::release() {
   lensArea_ = {};
   if (field_[0]) glDeleteTextures(2, field_.data());
   field_ = {};
+  for (Target* t : {&eyes_[0].baked, &eyes_[1].baked, &quarterTarget_, &meanTarget_}) {
+    if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
+    if (t->texture) glDeleteTextures(1, &t->texture);
+    *t = {};
+  }
   for (EyeTargets& e : eyes_)
-    for (Target* t : {&e.baked, &e.quarter, &e.mean}) {
-      if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
-      if (t->texture) glDeleteTextures(1, &t->texture);
-      *t = {};
-    }
+    e.key.clear();
 }
 
 void VisionPass::setClampedLinear(unsigned texture) {
@@ -487,9 +488,9 @@ bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, 
   // software GL pays dearly for.
   const bool quarter = blurFromQuarter(blurPixels(vision, height, fieldOfView));
   glActiveTexture(GL_TEXTURE0);
-  bool ok = !quarter || makeQuarter(source, width, height, e.quarter);
+  bool ok = !quarter || makeQuarter(source, width, height, quarterTarget_);
   if (ok && needsMean(vision))
-    ok = makeMean(quarter ? &e.quarter : nullptr, source, width, height, e.mean);
+    ok = makeMean(quarter ? &quarterTarget_ : nullptr, source, width, height, meanTarget_);
   glBindVertexArray(0);
   return ok;
 }
@@ -500,8 +501,8 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   const int w = e.baked.width, h = e.baked.height;
   const float sigma = blurPixels(v, h, e.fieldOfView);
   const bool quarter = blurFromQuarter(sigma);
-  const unsigned units[] = {source, e.baked.texture, quarter ? e.quarter.texture : source,
-                            needsMean(v) ? e.mean.texture : source};
+  const unsigned units[] = {source, e.baked.texture, quarter ? quarterTarget_.texture : source,
+                            needsMean(v) ? meanTarget_.texture : source};
   for (int u = 3; u >= 0; --u) {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
     glBindTexture(GL_TEXTURE_2D, units[u]);
@@ -518,8 +519,8 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
               static_cast<float>(meanTexels(h)));
   glUniform2f(at("uMeanBlocks"), static_cast<float>(meanBlocks(w)),
               static_cast<float>(meanBlocks(h)));
-  glUniform2f(at("uMeanTarget"), static_cast<float>(e.mean.width),
-              static_cast<float>(e.mean.height));
+  glUniform2f(at("uMeanTarget"), static_cast<float>(meanTarget_.width),
+              static_cast<float>(meanTarget_.height));
   setAngles(look, v, w, h, e.fieldOfView);
   glUniform2fv(at("uK"), 1, glm::value_ptr(lensK));
   glUniform1f(at("uAspect"), static_cast<float>(w) / static_cast<float>(h));

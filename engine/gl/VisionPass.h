@@ -31,7 +31,8 @@ class VisionPass {
   bool prepare(EyeSide eye, const EyeVision& vision, unsigned source, int width, int height,
                float fieldOfView);
   // Draws the prepared eye's picture as the disorder lets it be seen and bent by lenses of
-  // coefficients `lensK` (the renderer's barrel) into the bound framebuffer's viewport.
+  // coefficients `lensK` (the renderer's barrel) into the bound framebuffer's viewport. The eyes
+  // share the smaller pictures: draw an eye before preparing the other.
   void drawThroughLenses(EyeSide eye, const EyeVision& vision, unsigned source, glm::vec2 lensK);
 
  private:
@@ -44,8 +45,6 @@ class VisionPass {
     Target baked;            // fixed to the eye: light let through, displacement
     std::vector<float> key;  // what `baked` was drawn from
     float fieldOfView = 60;
-    Target quarter;  // the picture 4 times smaller, for a wide blur
-    Target mean;     // the local mean, spread over tiles (see the mean pass)
   };
   static void setClampedLinear(unsigned texture);
   bool ensure(Target& t, int width, int height, bool single = false);
@@ -61,6 +60,8 @@ class VisionPass {
   std::array<unsigned, 2> mean_{};  // the mean made from the eye's picture, from the quarter
   std::array<unsigned, 2> field_{};
   std::array<EyeTargets, 2> eyes_{};
+  Target quarterTarget_;  // the eye's picture 4 times smaller, for a wide blur
+  Target meanTarget_;     // its local mean, spread over tiles (see the mean pass)
 };
 
 }  // namespace engine::gl
