@@ -116,13 +116,26 @@ constexpr const char* kLookFragment = R"(
 uniform sampler2D uSource;
 uniform sampler2D uStatic;
 uniform sampler2D uBlurLevel;  // the picture or a smaller one of it, whichever suits the blur
-uniform sampler2D uMeanLevel;  // the smallest: a local mean
+uniform sampler2D uMeanLevel;  // the local mean, spread as the mean pass draws it
+uniform vec2 uMeanSize;        // its texels
+uniform vec2 uMeanBlocks;
+uniform vec2 uMeanTarget;      // the size of the picture it is spread over
 uniform vec2 uK;
 uniform float uAspect;      // eye width / height
 uniform vec2 uBlurOffset;   // uv of the taps around the centre
 uniform float uContrast;
 uniform float uHaze;
 out vec4 fragColor;
+
+#if MEAN == 1
+// One filtered read inside the block that holds the four texels around the point: the blocks
+// overlap by one texel, so none has to be read across a block's edge.
+vec3 meanAt(vec2 uv) {
+  vec2 p = clamp(uv * uMeanSize - 0.5, vec2(0.0), uMeanSize - 1.0);
+  vec2 block = min(floor(p / 3.0), uMeanBlocks - 1.0);
+  return texture(uMeanLevel, (block * float(SPREAD) + p - 3.0 * block + 0.5) / uMeanTarget).rgb;
+}
+#endif
 
 vec3 blurred(vec2 uv) {
 #if BLUR == 0
@@ -152,7 +165,7 @@ void main() {
   vec2 uv = clamp(s + (baked.gb * 2.0 - 1.0) * uOffsetRange, 0.0, 1.0);
   vec3 c = blurred(uv);
 #if MEAN == 1
-  vec3 mean = texture(uMeanLevel, uv).rgb;
+  vec3 mean = meanAt(uv);
   c = mean + (c - mean) * uContrast;
   c = mix(c, mix(mean, vec3(1.0), 0.6), uHaze);
 #endif
@@ -160,21 +173,62 @@ void main() {
 }
 )";
 
-// A picture uFactor times smaller on each side: each pixel the mean of its block, read as
+// The picture 4 times smaller on each side: each pixel the mean of its 4x4 block, read as 2x2
 // bilinear taps on the corners between four pixels.
-constexpr const char* kShrinkFragment = R"(
+constexpr const char* kQuarterFragment = R"(
 in vec2 vUv;
 uniform sampler2D uFrom;
 uniform vec2 uFromTexel;
-uniform int uFactor;  // even
 out vec4 fragColor;
 void main() {
-  int n = uFactor / 2;
+  vec2 o = uFromTexel;
+  fragColor = (texture(uFrom, vUv + vec2(-o.x, -o.y)) + texture(uFrom, vUv + vec2(o.x, -o.y)) +
+               texture(uFrom, vUv + vec2(-o.x, o.y)) + texture(uFrom, vUv + vec2(o.x, o.y))) *
+              0.25;
+}
+)";
+
+// The local mean is a picture 64 times smaller than the eye's, each texel the mean of its block.
+// Drawn as one small picture it would lie in one tile of a tiling rasterizer, which shades a
+// tile on one thread: software GL would make it on one core while the others wait, longer than
+// the rest of the pass. So it is drawn in blocks of 4x4 texels (the least such a rasterizer
+// shades at once), SPREAD pixels apart, each in a tile of its own. Neighbouring blocks share a
+// row and a column (block b holds texels 3b to 3b + 3), so the look reads it filtered within
+// one block.
+constexpr int kSpread = 64;
+
+// The 4x4 blocks of the spread mean: one quad each, from the vertex index alone.
+constexpr const char* kMeanVertex = R"(
+uniform int uBlocksAcross;
+uniform vec2 uTargetSize;
+void main() {
+  int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
+  vec2 c = vec2(corner == 1 || corner == 2 || corner == 4 ? 1.0 : 0.0,
+                corner == 2 || corner == 4 || corner == 5 ? 1.0 : 0.0);
+  vec2 block = vec2(float(quad % uBlocksAcross), float(quad / uBlocksAcross));
+  vec2 p = block * float(SPREAD) + c * 4.0;
+  gl_Position = vec4(p / uTargetSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Each texel the mean of its block of the picture it is made from (the eye's, or the 4 times
+// smaller one when there is one), from TAPS x TAPS bilinear reads each STRIDE pixels apart: on the
+// eye's picture, a 2x2 group of pixels out of every 4x4.
+constexpr const char* kMeanFragment = R"(
+uniform sampler2D uFrom;
+uniform vec2 uFromTexel;
+uniform ivec2 uMeanSize;
+out vec4 fragColor;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 m = (p / SPREAD) * 3 + (p % SPREAD);
+  vec2 uv = (vec2(m) + 0.5) / vec2(uMeanSize);
   vec4 sum = vec4(0.0);
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i)
-      sum += texture(uFrom, vUv + vec2(float(2 * i - n + 1), float(2 * j - n + 1)) * uFromTexel);
-  fragColor = sum / float(n * n);
+  for (int j = 0; j < TAPS; ++j)
+    for (int i = 0; i < TAPS; ++i)
+      sum += texture(uFrom, uv + vec2(float(2 * i - TAPS + 1), float(2 * j - TAPS + 1)) *
+                                     (STRIDE * uFromTexel));
+  fragColor = sum / float(TAPS * TAPS);
 }
 )";
 
@@ -183,21 +237,32 @@ static_assert(kFieldMapSide == 55, "the fragment shader reads the field map as 5
 }  // namespace
 
 bool VisionPass::init(std::string& error) {
-  if (shrink_) return true;
+  if (quarter_) return true;
   const std::string bake = std::string(kAngles) + kBakeFragment;
   bake_ = linkProgram(kVertex, bake.c_str(), error);
   // The look is compiled once for each set of aspects it may draw, so that no pixel pays for
   // the taps of an aspect the eye does not have (a branch on a uniform is not always skipped).
   bool ok = bake_ != 0;
+  const std::string spread = "#define SPREAD " + std::to_string(kSpread) + "\n";
   for (std::size_t i = 0; ok && i < look_.size(); ++i) {
-    const std::string look = std::string("#define BLUR ") + (i & kLookBlur ? "1" : "0") +
+    const std::string look = spread + "#define BLUR " + (i & kLookBlur ? "1" : "0") +
                              "\n#define MEAN " + (i & kLookMean ? "1" : "0") + "\n" + kAngles +
                              kLookFragment;
     look_[i] = linkProgram(kLensVertex, look.c_str(), error);
     ok = look_[i] != 0;
   }
-  shrink_ = ok ? linkProgram(kVertex, kShrinkFragment, error) : 0;
-  if (!shrink_) {
+  // By what the mean is made from: the eye's picture (64 pixels a side) or the quarter (16).
+  for (std::size_t i = 0; ok && i < mean_.size(); ++i) {
+    const std::string vertex = spread + kMeanVertex;
+    const std::string fragment = spread +
+                                 (i == 0 ? "#define TAPS 16\n#define STRIDE 2.0\n"
+                                         : "#define TAPS 8\n#define STRIDE 1.0\n") +
+                                 kMeanFragment;
+    mean_[i] = linkProgram(vertex.c_str(), fragment.c_str(), error);
+    ok = mean_[i] != 0;
+  }
+  quarter_ = ok ? linkProgram(kVertex, kQuarterFragment, error) : 0;
+  if (!quarter_) {
     release();
     return false;
   }
@@ -216,7 +281,8 @@ bool VisionPass::init(std::string& error) {
 }
 
 void VisionPass::release() {
-  for (unsigned* p : {&bake_, &shrink_, &look_[0], &look_[1], &look_[2], &look_[3]}) {
+  for (unsigned* p :
+       {&bake_, &quarter_, &look_[0], &look_[1], &look_[2], &look_[3], &mean_[0], &mean_[1]}) {
     if (*p) glDeleteProgram(*p);
     *p = 0;
   }
@@ -228,12 +294,13 @@ void VisionPass::release() {
   lensArea_ = {};
   if (field_[0]) glDeleteTextures(2, field_.data());
   field_ = {};
+  for (Target* t : {&eyes_[0].baked, &eyes_[1].baked, &quarterTarget_, &meanTarget_}) {
+    if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
+    if (t->texture) glDeleteTextures(1, &t->texture);
+    *t = {};
+  }
   for (EyeTargets& e : eyes_)
-    for (Target* t : {&e.baked, &e.levels[0], &e.levels[1]}) {
-      if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
-      if (t->texture) glDeleteTextures(1, &t->texture);
-      *t = {};
-    }
+    e.key.clear();
 }
 
 void VisionPass::setClampedLinear(unsigned texture) {
@@ -244,11 +311,15 @@ void VisionPass::setClampedLinear(unsigned texture) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-bool VisionPass::ensure(Target& t, int width, int height) {
-  if (t.fbo && t.width == width && t.height == height) return true;
+bool VisionPass::ensure(Target& t, int width, int height, bool single) {
+  if (t.fbo && t.width == width && t.height == height && t.single == single) return true;
   if (!t.texture) glGenTextures(1, &t.texture);
   glBindTexture(GL_TEXTURE_2D, t.texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  if (single)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  t.single = single;
   setClampedLinear(t.texture);
   if (!t.fbo) glGenFramebuffers(1, &t.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
@@ -294,6 +365,19 @@ bool blurFromQuarter(float sigmaPx) {
 
 bool needsMean(const EyeVision& v) {
   return v.contrast < 1 || v.haze > 0;
+}
+
+// Whether the eye's baked picture holds a displacement besides the light let through.
+bool displaces(const EyeVision& v) {
+  return v.distortion.radius > 0 && v.distortion.amplitude > 0;
+}
+
+// The local mean's texels a side for a picture of `size` pixels, and its 4x4 blocks.
+int meanTexels(int size) {
+  return (size + 63) / 64;
+}
+int meanBlocks(int size) {
+  return std::max((meanTexels(size) + 1) / 3, 1);
 }
 
 }  // namespace
@@ -344,22 +428,50 @@ void VisionPass::bake(EyeSide eye, const EyeVision& v, int width, int height, fl
   glActiveTexture(GL_TEXTURE0);
 }
 
-bool VisionPass::shrink(unsigned from, int fromW, int fromH, int factor, Target& to) {
-  if (!ensure(to, (fromW + factor - 1) / factor, (fromH + factor - 1) / factor)) return false;
+bool VisionPass::makeQuarter(unsigned source, int width, int height, Target& to) {
+  if (!ensure(to, (width + 3) / 4, (height + 3) / 4)) return false;
+  glUseProgram(quarter_);
+  glUniform1i(glGetUniformLocation(quarter_, "uFrom"), 0);
   glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
   glViewport(0, 0, to.width, to.height);
-  glBindTexture(GL_TEXTURE_2D, from);
-  glUniform2f(glGetUniformLocation(shrink_, "uFromTexel"), 1.0f / static_cast<float>(fromW),
-              1.0f / static_cast<float>(fromH));
-  glUniform1i(glGetUniformLocation(shrink_, "uFactor"), factor);
+  glBindTexture(GL_TEXTURE_2D, source);
+  glUniform2f(glGetUniformLocation(quarter_, "uFromTexel"), 1.0f / static_cast<float>(width),
+              1.0f / static_cast<float>(height));
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  return true;
+}
+
+bool VisionPass::makeMean(const Target* quarter, unsigned source, int width, int height,
+                          Target& to) {
+  const int across = meanBlocks(width), down = meanBlocks(height);
+  // Only the first 4x4 pixels of each block's tile are drawn: the last tiles need no more.
+  if (!ensure(to, (across - 1) * kSpread + 4, (down - 1) * kSpread + 4)) return false;
+  const unsigned program = mean_[quarter ? 1 : 0];
+  glUseProgram(program);
+  auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
+  glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
+  glViewport(0, 0, to.width, to.height);
+  glBindTexture(GL_TEXTURE_2D, quarter ? quarter->texture : source);
+  const int fromW = quarter ? quarter->width : width, fromH = quarter ? quarter->height : height;
+  glUniform1i(at("uFrom"), 0);
+  glUniform2f(at("uFromTexel"), 1.0f / static_cast<float>(fromW), 1.0f / static_cast<float>(fromH));
+  glUniform2i(at("uMeanSize"), meanTexels(width), meanTexels(height));
+  glUniform1i(at("uBlocksAcross"), across);
+  glUniform2f(at("uTargetSize"), static_cast<float>(to.width), static_cast<float>(to.height));
+  glDrawArrays(GL_TRIANGLES, 0, 6 * across * down);
   return true;
 }
 
 bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, int width,
                          int height, float fieldOfView) {
   EyeTargets& e = eyes_[static_cast<std::size_t>(eye)];
-  if (!shrink_ || width <= 0 || height <= 0 || !ensure(e.baked, width, height)) return false;
+  if (!quarter_ || width <= 0 || height <= 0) return false;
+  // Without a displacement only the light let through is kept: a quarter of the memory.
+  const Target was = e.baked;
+  if (!ensure(e.baked, width, height, !displaces(vision))) return false;
+  if (e.baked.texture != was.texture || e.baked.width != was.width ||
+      e.baked.height != was.height || e.baked.single != was.single)
+    e.key.clear();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -371,19 +483,14 @@ bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, 
     e.fieldOfView = fieldOfView;
   }
   // The smaller pictures the blur and the local mean read, only as far as they are needed: 4
-  // times smaller for a wide blur, and 64 (a block about a tenth of the view high: the local
-  // mean), made from the smaller one when there is one. Each pass here costs a switch of target,
-  // which a software GL pays dearly for.
-  const bool mean = needsMean(vision);
+  // times smaller for a wide blur, and the local mean (a block about a tenth of the view high),
+  // made from the smaller one when there is one. Each costs a switch of target, which a
+  // software GL pays dearly for.
   const bool quarter = blurFromQuarter(blurPixels(vision, height, fieldOfView));
-  glUseProgram(shrink_);
-  glUniform1i(glGetUniformLocation(shrink_, "uFrom"), 0);
   glActiveTexture(GL_TEXTURE0);
-  bool ok = !quarter || shrink(source, width, height, 4, e.levels[0]);
-  if (ok && mean)
-    ok = quarter
-             ? shrink(e.levels[0].texture, e.levels[0].width, e.levels[0].height, 16, e.levels[1])
-             : shrink(source, width, height, 64, e.levels[1]);
+  bool ok = !quarter || makeQuarter(source, width, height, quarterTarget_);
+  if (ok && needsMean(vision))
+    ok = makeMean(quarter ? &quarterTarget_ : nullptr, source, width, height, meanTarget_);
   glBindVertexArray(0);
   return ok;
 }
@@ -394,8 +501,8 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   const int w = e.baked.width, h = e.baked.height;
   const float sigma = blurPixels(v, h, e.fieldOfView);
   const bool quarter = blurFromQuarter(sigma);
-  const unsigned units[] = {source, e.baked.texture, quarter ? e.levels[0].texture : source,
-                            needsMean(v) ? e.levels[1].texture : source};
+  const unsigned units[] = {source, e.baked.texture, quarter ? quarterTarget_.texture : source,
+                            needsMean(v) ? meanTarget_.texture : source};
   for (int u = 3; u >= 0; --u) {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
     glBindTexture(GL_TEXTURE_2D, units[u]);
@@ -408,6 +515,12 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   glUniform1i(at("uStatic"), 1);
   glUniform1i(at("uBlurLevel"), 2);
   glUniform1i(at("uMeanLevel"), 3);
+  glUniform2f(at("uMeanSize"), static_cast<float>(meanTexels(w)),
+              static_cast<float>(meanTexels(h)));
+  glUniform2f(at("uMeanBlocks"), static_cast<float>(meanBlocks(w)),
+              static_cast<float>(meanBlocks(h)));
+  glUniform2f(at("uMeanTarget"), static_cast<float>(meanTarget_.width),
+              static_cast<float>(meanTarget_.height));
   setAngles(look, v, w, h, e.fieldOfView);
   glUniform2fv(at("uK"), 1, glm::value_ptr(lensK));
   glUniform1f(at("uAspect"), static_cast<float>(w) / static_cast<float>(h));

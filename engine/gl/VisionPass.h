@@ -31,32 +31,37 @@ class VisionPass {
   bool prepare(EyeSide eye, const EyeVision& vision, unsigned source, int width, int height,
                float fieldOfView);
   // Draws the prepared eye's picture as the disorder lets it be seen and bent by lenses of
-  // coefficients `lensK` (the renderer's barrel) into the bound framebuffer's viewport.
+  // coefficients `lensK` (the renderer's barrel) into the bound framebuffer's viewport. The eyes
+  // share the smaller pictures: draw an eye before preparing the other.
   void drawThroughLenses(EyeSide eye, const EyeVision& vision, unsigned source, glm::vec2 lensK);
 
  private:
   struct Target {
     unsigned fbo = 0, texture = 0;
     int width = 0, height = 0;
+    bool single = false;  // one channel (R8), else RGBA8
   };
   struct EyeTargets {
     Target baked;            // fixed to the eye: light let through, displacement
     std::vector<float> key;  // what `baked` was drawn from
     float fieldOfView = 60;
-    std::array<Target, 2> levels;  // the picture 4 and 64 times smaller
   };
   static void setClampedLinear(unsigned texture);
-  bool ensure(Target& t, int width, int height);
+  bool ensure(Target& t, int width, int height, bool single = false);
   void setAngles(unsigned program, const EyeVision& v, int width, int height, float fieldOfView);
   void bake(EyeSide eye, const EyeVision& v, int width, int height, float fieldOfView);
-  bool shrink(unsigned from, int fromW, int fromH, int factor, Target& to);
+  bool makeQuarter(unsigned source, int width, int height, Target& to);
+  bool makeMean(const Target* quarter, unsigned source, int width, int height, Target& to);
 
   static constexpr unsigned kLookBlur = 1, kLookMean = 2;
-  unsigned bake_ = 0, shrink_ = 0, vao_ = 0, lensVao_ = 0, lensVbo_ = 0;
+  unsigned bake_ = 0, quarter_ = 0, vao_ = 0, lensVao_ = 0, lensVbo_ = 0;
   LensAreaCache lensArea_;          // what lensVbo_ holds
   std::array<unsigned, 4> look_{};  // by the aspects drawn: kLookBlur | kLookMean
+  std::array<unsigned, 2> mean_{};  // the mean made from the eye's picture, from the quarter
   std::array<unsigned, 2> field_{};
   std::array<EyeTargets, 2> eyes_{};
+  Target quarterTarget_;  // the eye's picture 4 times smaller, for a wide blur
+  Target meanTarget_;     // its local mean, spread over tiles (see the mean pass)
 };
 
 }  // namespace engine::gl

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -200,6 +201,62 @@ TEST(VisionPixels, SevereGlaucomaKeepsTheCentreAndDarkensTheOuterField) {
     ASSERT_GT(outer, 1000);
     EXPECT_GT(static_cast<float>(dark) / outer, 0.95f);
   }
+}
+
+// With no contrast left an eye sees only the local mean: over a picture that steps by 64-pixel
+// blocks, the mean of each block at its centre and a ramp between the centres. Across several of
+// the mean's blocks, so that any block read in the wrong place shows.
+TEST(VisionPixels, WithoutContrastTheViewIsTheMeanOfEachBlockAroundIt) {
+  engine::gl::GlContext context;
+  std::string error;
+  ASSERT_TRUE(context.create(error)) << error;
+  constexpr int kSide = 640, kBlock = 64;
+  auto step = [](int x, int y) { return 10 + 15 * (x / kBlock) + 8 * (y / kBlock); };
+  std::vector<std::uint8_t> steps(kSide * kSide * 4, 255), seen(steps.size());
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      for (int c = 0; c < 3; ++c)
+        steps[static_cast<std::size_t>((y * kSide + x) * 4 + c)] =
+            static_cast<std::uint8_t>(step(x, y));
+  unsigned textures[2], fbo = 0;
+  glGenTextures(2, textures);
+  for (unsigned t : textures) {
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 steps.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  glGenFramebuffers(1, &fbo);
+  engine::EyeVision v;
+  v.contrast = 0;
+  {
+    engine::gl::VisionPass pass;
+    ASSERT_TRUE(pass.init(error)) << error;
+    ASSERT_TRUE(pass.prepare(EyeSide::Right, v, textures[0], kSide, kSide, kFov));
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
+    glViewport(0, 0, kSide, kSide);
+    pass.drawThroughLenses(EyeSide::Right, v, textures[0], {0, 0});
+    glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, seen.data());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    pass.release();
+  }
+  // Between block centres the mean runs linearly; beyond the outer centres it holds.
+  auto ramp = [](int x, int perBlock) {
+    const float t = std::clamp((static_cast<float>(x) + 0.5f) / kBlock - 0.5f, 0.0f, 9.0f);
+    return static_cast<float>(perBlock) * t;
+  };
+  int wrong = 0;
+  for (int y = 0; y < kSide; y += 7)
+    for (int x = 0; x < kSide; x += 7) {
+      const float want = 10 + ramp(x, 15) + ramp(y, 8);
+      const int got = seen[static_cast<std::size_t>((y * kSide + x) * 4)];
+      if (std::abs(static_cast<float>(got) - want) > 2.0f && ++wrong <= 5)
+        ADD_FAILURE() << "at " << x << ", " << y << ": " << got << ", not " << want;
+    }
+  EXPECT_EQ(wrong, 0);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteTextures(2, textures);
 }
 
 // The web build draws through OpenGL ES 3.0 (WebGL 2): the pass compiles there, and what it
