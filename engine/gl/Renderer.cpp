@@ -102,10 +102,14 @@ struct BatchKeyLess {
   }
 };
 
+bool hasPicture(const Material& m) {
+  return m.mainTexture && m.mainTexture->width > 0;
+}
+
 // Boxes and flat meshes without a texture look the same cut into tiles (a texture would repeat).
 bool tileable(MeshKind kind, const Material& m) {
   const bool boxLike = kind == MeshKind::Cube || kind == MeshKind::Plane || kind == MeshKind::Quad;
-  return boxLike && !(m.mainTexture && m.mainTexture->width > 0);
+  return boxLike && !hasPicture(m);
 }
 
 bool transparentMaterial(const Material* m) {
@@ -183,7 +187,19 @@ struct Renderer::Impl {
 
   App& app;
   bool ready = false;
-  Program mesh, ui, distort;
+  Program ui, distort;
+  // The mesh program per number of light slots (see shaderLightSlots), untextured then textured,
+  // linked on first use; the view's uniforms are set on a variant first bound for that view.
+  struct MeshVariant {
+    Program program;
+    bool failed = false;
+    std::uint64_t view = 0;
+  };
+  std::array<MeshVariant, 2 * (shaders::kMaxLightsPerDraw + 1)> meshVariants{};
+  Program* mesh = nullptr;  // the bound variant
+  std::uint64_t meshView = 0;
+  glm::mat4 viewProj{1};
+  glm::vec3 viewPosition{0};
   std::array<GpuMesh, kMeshKindCount> meshes{};
   GLuint uiVao = 0, uiVbo = 0;
   std::unordered_map<const Texture*, GpuTexture> textures;
@@ -203,7 +219,7 @@ struct Renderer::Impl {
   RenderStats counts;
   // Lights the bound material is shaded with (0 when unlit), and their sum over lit draws.
   bool boundLit = false;
-  int boundLights = 0, uploadedLights = 0, litDraws = 0;
+  int boundLights = 0, litDraws = 0;
   std::int64_t lightsShaded = 0;
 
   void warnOnce(const std::string& text) {
@@ -364,15 +380,12 @@ struct Renderer::Impl {
 
   // Drawing -----------------------------------------------------------------------------------
   void setMaterial(const Material& m) {
-    glUniform4fv(mesh.at("uColor"), 1, glm::value_ptr(m.color));
-    glUniform1i(mesh.at("uLit"), m.shading == Shading::Lit ? 1 : 0);
+    glUniform4fv(mesh->at("uColor"), 1, glm::value_ptr(m.color));
+    glUniform1i(mesh->at("uLit"), m.shading == Shading::Lit ? 1 : 0);
     boundLit = m.shading == Shading::Lit;
-    boundLights = boundLit ? uploadedLights : 0;
-    glUniform1f(mesh.at("uEmission"), m.emission);
-    const bool tex = m.mainTexture && m.mainTexture->width > 0;
-    glUniform1i(mesh.at("uHasTex"), tex ? 1 : 0);
-    if (tex) {
-      glUniform1i(mesh.at("uFlipV"), bind(*m.mainTexture) ? 0 : 1);
+    glUniform1f(mesh->at("uEmission"), m.emission);
+    if (hasPicture(m)) {
+      glUniform1i(mesh->at("uFlipV"), bind(*m.mainTexture) ? 0 : 1);
     } else {
       // A picture left bound may be the target being drawn: WebGL refuses that draw.
       glActiveTexture(GL_TEXTURE0);
@@ -415,42 +428,71 @@ struct Renderer::Impl {
       else
         glDisable(GL_BLEND);
       glDepthMask(blend ? GL_FALSE : GL_TRUE);
-      setMaterial(*t.material);
-      setLights(f, t.lights);
-      drawInstances(t.mesh, &t.model, 1);
+      if (prepareDraw(f, *t.material, t.lights)) drawInstances(t.mesh, &t.model, 1);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
   }
 
   void useMeshProgram(const Eye& eye, const glm::mat4& vp) {
-    glUseProgram(mesh.id);
-    glUniformMatrix4fv(mesh.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform3fv(mesh.at("uCamPos"), 1, glm::value_ptr(eye.position));
-    const glm::vec3 ambient = app.state<RenderSettings>().ambientColor;
-    glUniform3fv(mesh.at("uAmbient"), 1, glm::value_ptr(ambient));
-    glUniform1i(mesh.at("uTex"), 0);
+    viewProj = vp;
+    viewPosition = eye.position;
+    ++meshView;
+    mesh = nullptr;
     glEnable(GL_DEPTH_TEST);
   }
 
-  void setLights(const FrameData& f, const std::vector<int>& picked) {
-    std::array<glm::vec4, shaders::kMaxLightsPerDraw> pos{}, color{}, dir{};
-    const auto n = std::min(picked.size(), pos.size());
-    for (std::size_t i = 0; i < n; ++i) {
-      const LightRecord& l = f.lights[static_cast<std::size_t>(picked[i])];
-      pos[i] = l.pos;
-      color[i] = l.color;
-      dir[i] = l.dir;
+  MeshVariant& meshVariant(int slots, bool textured) {
+    return meshVariants[static_cast<std::size_t>(slots * 2 + (textured ? 1 : 0))];
+  }
+
+  bool linkMeshVariant(int slots, bool textured, std::string& error) {
+    MeshVariant& v = meshVariant(slots, textured);
+    const std::string fragment = "#define LIGHTS " + std::to_string(slots) + "\n#define TEXTURED " +
+                                 (textured ? "1\n" : "0\n") + shaders::kMeshFragment;
+    v.failed = !link(v.program, shaders::kMeshVertex, fragment.c_str(), error);
+    return !v.failed;
+  }
+
+  // Binds the variant for `count` lights, with the view's uniforms; false when it cannot link.
+  bool bindMeshVariant(int count, bool textured) {
+    const int slots = shaderLightSlots(count);
+    MeshVariant& v = meshVariant(slots, textured);
+    if (!v.program.id && !v.failed) {
+      std::string error;
+      if (!linkMeshVariant(slots, textured, error))
+        warnOnce("mesh program for " + std::to_string(slots) + " lights: " + error);
     }
-    const auto count = static_cast<GLsizei>(n);
-    glUniform1i(mesh.at("uLightCount"), count);
-    if (count > 0) {
-      glUniform4fv(mesh.at("uLightPos"), count, glm::value_ptr(pos[0]));
-      glUniform4fv(mesh.at("uLightColor"), count, glm::value_ptr(color[0]));
-      glUniform4fv(mesh.at("uLightDir"), count, glm::value_ptr(dir[0]));
+    if (v.failed) return false;
+    if (mesh == &v.program) return true;
+    mesh = &v.program;
+    glUseProgram(mesh->id);
+    if (v.view != meshView) {
+      v.view = meshView;
+      glUniformMatrix4fv(mesh->at("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniform3fv(mesh->at("uCamPos"), 1, glm::value_ptr(viewPosition));
+      const glm::vec3 ambient = app.state<RenderSettings>().ambientColor;
+      glUniform3fv(mesh->at("uAmbient"), 1, glm::value_ptr(ambient));
+      glUniform1i(mesh->at("uTex"), 0);
     }
-    uploadedLights = count;
-    boundLights = boundLit ? count : 0;
+    return true;
+  }
+
+  // Binds the program for the draw's lights (none when unlit), then its material and lights;
+  // false when the draw cannot be shaded.
+  bool prepareDraw(const FrameData& f, const Material& m, const std::vector<int>& picked) {
+    const bool lit = m.shading == Shading::Lit;
+    const LightUpload u = lit ? packLights(f.lights, picked) : LightUpload{};
+    if (!bindMeshVariant(u.count, hasPicture(m))) return false;
+    setMaterial(m);
+    const int slots = shaderLightSlots(u.count);
+    if (slots > 0) {
+      glUniform4fv(mesh->at("uLightPos"), slots, glm::value_ptr(u.pos[0]));
+      glUniform4fv(mesh->at("uLightColor"), slots, glm::value_ptr(u.color[0]));
+      glUniform4fv(mesh->at("uLightDir"), slots, glm::value_ptr(u.dir[0]));
+    }
+    boundLights = lit ? u.count : 0;
+    return true;
   }
 
   void drawMeshes(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
@@ -459,8 +501,7 @@ struct Renderer::Impl {
     glDisable(GL_BLEND);
     int sinceFlush = 0;
     for (const Batch& b : f.opaque) {
-      setMaterial(*b.material);
-      setLights(f, b.lights);
+      if (!prepareDraw(f, *b.material, b.lights)) continue;
       drawInstances(b.mesh, b.models.data(), b.models.size());
       // Software GL sorts every draw's triangles into tiles before it shades any: handed over
       // in parts, its threads shade while the rest is sorted, and fewer sorted triangles wait.
@@ -483,9 +524,7 @@ struct Renderer::Impl {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const auto& [d, t] : order) {
-      setMaterial(*t->material);
-      setLights(f, t->lights);
-      drawInstances(t->mesh, &t->model, 1);
+      if (prepareDraw(f, *t->material, t->lights)) drawInstances(t->mesh, &t->model, 1);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
@@ -799,7 +838,8 @@ bool Renderer::init(std::string& error) {
   std::string fontError;
   std::future<bool> font =
       std::async(kAside, [&m, &fontError] { return m.font.load(kDefaultFontPath, fontError); });
-  if (!link(m.mesh, shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+  // The unlit variant at once, to report a fault now; the others as draws first need them.
+  if (!m.linkMeshVariant(0, false, error)) return false;
   if (!link(m.ui, shaders::kUiVertex, shaders::kUiFragment, error)) return false;
   if (!link(m.distort, shaders::kUiVertex, shaders::kDistortFragment, error)) return false;
   if (!m.vision.init(error)) return false;
@@ -843,8 +883,12 @@ void Renderer::release() {
   m.textures.clear();
   glDeleteVertexArrays(1, &m.uiVao);
   glDeleteBuffers(1, &m.uiVbo);
-  for (Program* p : {&m.mesh, &m.ui, &m.distort})
+  for (Program* p : {&m.ui, &m.distort})
     glDeleteProgram(p->id);
+  for (auto& v : m.meshVariants)
+    if (v.program.id) glDeleteProgram(v.program.id);
+  m.meshVariants = {};
+  m.mesh = nullptr;
   m.eye.release();
   m.vision.release();
   m.ready = false;
