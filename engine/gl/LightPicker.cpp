@@ -73,6 +73,7 @@ LightUpload packLights(const std::vector<LightRecord>& lights, const std::vector
     } else {  // spot: full from a fifth of the way between the cone's edge and its axis
       u.color[i] = glm::vec4(colour, l.dir.w + (1.0f - l.dir.w) * 0.2f);
       u.dir[i] = l.dir;
+      u.spots = true;
     }
   }
   u.count = static_cast<int>(n);

@@ -45,6 +45,7 @@ struct LightUpload {
   static constexpr int kMax = shaders::kMaxLightsPerDraw;
   std::array<glm::vec4, kMax> pos{}, color{}, dir{};
   int count = 0;
+  bool spots = false;  // whether any is a spot (a shader without cones shades the rest alike)
 };
 
 // At most LightUpload::kMax of `picked` (indices into `lights`) are taken, in picked order.

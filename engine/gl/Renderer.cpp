@@ -188,14 +188,15 @@ struct Renderer::Impl {
   App& app;
   bool ready = false;
   Program ui, distort;
-  // The mesh program per number of light slots (see shaderLightSlots), untextured then textured,
-  // linked on first use; the view's uniforms are set on a variant first bound for that view.
+  // The mesh program per number of light slots (see shaderLightSlots), with or without a picture
+  // and spot lights, linked on first use; the view's uniforms are set on a variant first bound
+  // for that view.
   struct MeshVariant {
     Program program;
     bool failed = false;
     std::uint64_t view = 0;
   };
-  std::array<MeshVariant, 2 * (shaders::kMaxLightsPerDraw + 1)> meshVariants{};
+  std::array<MeshVariant, 4 * (shaders::kMaxLightsPerDraw + 1)> meshVariants{};
   Program* mesh = nullptr;  // the bound variant
   std::uint64_t meshView = 0;
   glm::mat4 viewProj{1};
@@ -442,26 +443,33 @@ struct Renderer::Impl {
     glEnable(GL_DEPTH_TEST);
   }
 
-  MeshVariant& meshVariant(int slots, bool textured) {
-    return meshVariants[static_cast<std::size_t>(slots * 2 + (textured ? 1 : 0))];
+  struct VariantKey {
+    int slots = 0;
+    bool textured = false, spots = false;
+  };
+
+  MeshVariant& meshVariant(VariantKey k) {
+    return meshVariants[static_cast<std::size_t>(k.slots * 4 + (k.textured ? 2 : 0) +
+                                                 (k.spots ? 1 : 0))];
   }
 
-  bool linkMeshVariant(int slots, bool textured, std::string& error) {
-    MeshVariant& v = meshVariant(slots, textured);
-    const std::string fragment = "#define LIGHTS " + std::to_string(slots) + "\n#define TEXTURED " +
-                                 (textured ? "1\n" : "0\n") + shaders::kMeshFragment;
+  bool linkMeshVariant(VariantKey k, std::string& error) {
+    MeshVariant& v = meshVariant(k);
+    const std::string fragment = "#define LIGHTS " + std::to_string(k.slots) +
+                                 "\n#define TEXTURED " + (k.textured ? "1" : "0") +
+                                 "\n#define SPOTS " + (k.spots ? "1" : "0") + "\n" +
+                                 shaders::kMeshFragment;
     v.failed = !link(v.program, shaders::kMeshVertex, fragment.c_str(), error);
     return !v.failed;
   }
 
-  // Binds the variant for `count` lights, with the view's uniforms; false when it cannot link.
-  bool bindMeshVariant(int count, bool textured) {
-    const int slots = shaderLightSlots(count);
-    MeshVariant& v = meshVariant(slots, textured);
+  // Binds the variant, with the view's uniforms; false when it cannot be linked.
+  bool bindMeshVariant(VariantKey k) {
+    MeshVariant& v = meshVariant(k);
     if (!v.program.id && !v.failed) {
       std::string error;
-      if (!linkMeshVariant(slots, textured, error))
-        warnOnce("mesh program for " + std::to_string(slots) + " lights: " + error);
+      if (!linkMeshVariant(k, error))
+        warnOnce("mesh program for " + std::to_string(k.slots) + " lights: " + error);
     }
     if (v.failed) return false;
     if (mesh == &v.program) return true;
@@ -483,9 +491,9 @@ struct Renderer::Impl {
   bool prepareDraw(const FrameData& f, const Material& m, const std::vector<int>& picked) {
     const bool lit = m.shading == Shading::Lit;
     const LightUpload u = lit ? packLights(f.lights, picked) : LightUpload{};
-    if (!bindMeshVariant(u.count, hasPicture(m))) return false;
-    setMaterial(m);
     const int slots = shaderLightSlots(u.count);
+    if (!bindMeshVariant({slots, hasPicture(m), u.spots})) return false;
+    setMaterial(m);
     if (slots > 0) {
       glUniform4fv(mesh->at("uLightPos"), slots, glm::value_ptr(u.pos[0]));
       glUniform4fv(mesh->at("uLightColor"), slots, glm::value_ptr(u.color[0]));
@@ -839,7 +847,7 @@ bool Renderer::init(std::string& error) {
   std::future<bool> font =
       std::async(kAside, [&m, &fontError] { return m.font.load(kDefaultFontPath, fontError); });
   // The unlit variant at once, to report a fault now; the others as draws first need them.
-  if (!m.linkMeshVariant(0, false, error)) return false;
+  if (!m.linkMeshVariant({}, error)) return false;
   if (!link(m.ui, shaders::kUiVertex, shaders::kUiFragment, error)) return false;
   if (!link(m.distort, shaders::kUiVertex, shaders::kDistortFragment, error)) return false;
   if (!m.vision.init(error)) return false;

@@ -31,8 +31,8 @@ void main() {
 }
 )";
 
-// Linked per number of lights and with or without a picture, LIGHTS and TEXTURED defined before
-// it. A loop of a fixed length unrolls, where one bounded by a uniform cost software GL about
+// Linked per number of lights, with or without a picture and spot lights (LIGHTS, TEXTURED and
+// SPOTS defined before it). A loop of a fixed length unrolls, where one bounded by a uniform cost software GL about
 // three times the lights' own maths; and software GL runs both ways of a test, even one every
 // pixel takes alike, so the picture is read only where there is one, and every type of light
 // takes the same formula (LightUpload says how each is written).
@@ -67,8 +67,11 @@ void main() {
       float d2 = dot(d, d);
       float inv = inversesqrt(max(d2, 1e-8));  // 1 / distance, without a square root
       float f = clamp(1.0 - d2 * uLightPos[i].w, 0.0, 1.0);
-      float cone = smoothstep(uLightDir[i].w, uLightColor[i].w, -dot(d, uLightDir[i].xyz) * inv);
-      light += uLightColor[i].rgb * (f * f * cone * max(dot(n, d), 0.0) * inv);
+      float share = f * f * max(dot(n, d), 0.0) * inv;
+#if SPOTS
+      share *= smoothstep(uLightDir[i].w, uLightColor[i].w, -dot(d, uLightDir[i].xyz) * inv);
+#endif
+      light += uLightColor[i].rgb * share;
     }
     rgb = base.rgb * light;
   }

@@ -86,6 +86,8 @@ TEST(LightPicker, UploadShadesEveryTypeByTheOneFormula) {
   const std::vector<LightRecord> lights = {point({0, 2, 0}, 4), spot, sun};
   const engine::gl::LightUpload u = engine::gl::packLights(lights, {2, 0, 1});
   ASSERT_EQ(u.count, 3);
+  EXPECT_TRUE(u.spots);
+  EXPECT_FALSE(engine::gl::packLights(lights, {0, 2}).spots);  // shaded without cones
   EXPECT_EQ(glm::vec3(u.color[0]), glm::vec3(0.5f));  // in picked order
   EXPECT_EQ(glm::vec3(u.color[2]), glm::vec3(2, 1, 1));
 
