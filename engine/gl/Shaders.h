@@ -31,11 +31,12 @@ void main() {
 }
 )";
 
-// Linked per number of lights, with or without a picture and spot lights (LIGHTS, TEXTURED and
-// SPOTS defined before it). A loop of a fixed length unrolls, where one bounded by a uniform cost software GL about
-// three times the lights' own maths; and software GL runs both ways of a test, even one every
-// pixel takes alike, so the picture is read only where there is one, and every type of light
-// takes the same formula (LightUpload says how each is written).
+// Linked per number of light slots, with or without a picture and spot lights (LIGHTS, TEXTURED
+// and SPOTS defined before it). Software GL runs a loop of a fixed length unrolled, where one
+// bounded by a uniform cost about three times the lights' own maths; and it runs both ways of a
+// test, even one every pixel of a draw takes alike. So a picture is read only by draws that have
+// one, the cone only for draws with a spot, and no light tests its type: every type takes the
+// same formula (LightUpload says how each is written).
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;

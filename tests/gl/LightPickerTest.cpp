@@ -88,7 +88,7 @@ TEST(LightPicker, UploadShadesEveryTypeByTheOneFormula) {
   ASSERT_EQ(u.count, 3);
   EXPECT_TRUE(u.spots);
   EXPECT_FALSE(engine::gl::packLights(lights, {0, 2}).spots);  // shaded without cones
-  EXPECT_EQ(glm::vec3(u.color[0]), glm::vec3(0.5f));  // in picked order
+  EXPECT_EQ(glm::vec3(u.color[0]), glm::vec3(0.5f));           // in picked order
   EXPECT_EQ(glm::vec3(u.color[2]), glm::vec3(2, 1, 1));
 
   // The sun: the cosine to its direction anywhere in a building, no fall-off.
