@@ -49,6 +49,42 @@ std::size_t pickLights(const std::vector<LightRecord>& lights, const Bounds& b, 
   return reach.size();
 }
 
+LightUpload packLights(const std::vector<LightRecord>& lights, const std::vector<int>& picked) {
+  // Far enough that 100 m of building turn the direction by 1e-4 radians, near enough that the
+  // squared distance stays well within a float.
+  constexpr float kSunDistance = 1e6f;
+  LightUpload u;
+  const auto n = std::min(picked.size(), static_cast<std::size_t>(LightUpload::kMax));
+  for (std::size_t i = 0; i < n; ++i) {
+    const LightRecord& l = lights[static_cast<std::size_t>(picked[i])];
+    const glm::vec3 dir(l.dir), colour(l.color);
+    glm::vec4& pos = u.pos[i];
+    if (l.color.w < 0.5f) {  // directional
+      pos = glm::vec4(-dir * kSunDistance, 0);
+      u.color[i] = glm::vec4(colour, -1);
+      u.dir[i] = glm::vec4(dir, -2);
+      continue;
+    }
+    const float range = std::max(l.pos.w, 1e-3f);
+    pos = glm::vec4(glm::vec3(l.pos), 1.0f / (range * range));
+    if (l.color.w < 1.5f) {  // point
+      u.color[i] = glm::vec4(colour, -1);
+      u.dir[i] = glm::vec4(dir, -2);
+    } else {  // spot: full from a fifth of the way between the cone's edge and its axis
+      u.color[i] = glm::vec4(colour, l.dir.w + (1.0f - l.dir.w) * 0.2f);
+      u.dir[i] = l.dir;
+      u.spots = true;
+    }
+  }
+  u.count = static_cast<int>(n);
+  return u;
+}
+
+int shaderLightSlots(int count) {
+  if (count <= 8) return std::max(count, 0);
+  return count <= 12 ? 12 : LightUpload::kMax;
+}
+
 }  // namespace engine::gl
 
 namespace engine::gl {

@@ -2,9 +2,12 @@
 // Which lights shade a draw: a fragment pays for every light it loops over, even one whose range
 // ends metres away, so each draw gets only the lights that reach its bounds, nearest first.
 
+#include <array>
 #include <cstddef>
 #include <glm/glm.hpp>
 #include <vector>
+
+#include "engine/gl/Shaders.h"
 
 namespace engine::gl {
 
@@ -32,6 +35,25 @@ Bounds boundsOf(const glm::mat4* models, std::size_t count, glm::vec3 meshLo, gl
 // reach the bounds (more than `limit` when some were left out).
 std::size_t pickLights(const std::vector<LightRecord>& lights, const Bounds& b, int limit,
                        std::vector<int>& out);
+
+// The picked lights as the mesh shader's arrays take them, each type written so that one formula
+// shades it: a point light has 1 / range^2 in pos.w and a cone that is full everywhere (dir.w -2,
+// color.w -1); a spot the cosines where its cone starts (dir.w) and is full (color.w); a
+// directional light is a point light so far against its direction that the building's size
+// turns it by less than a ten-thousandth of a radian, with no fall-off (pos.w 0).
+struct LightUpload {
+  static constexpr int kMax = shaders::kMaxLightsPerDraw;
+  std::array<glm::vec4, kMax> pos{}, color{}, dir{};
+  int count = 0;
+  bool spots = false;  // whether any is a spot (a shader without cones shades the rest alike)
+};
+
+// At most LightUpload::kMax of `picked` (indices into `lights`) are taken, in picked order.
+LightUpload packLights(const std::vector<LightRecord>& lights, const std::vector<int>& picked);
+
+// How many lights the shader variant for `count` lights loops over: each up to 8, then 12 and
+// 16 (the rest of its lights have no colour), so that few variants are linked.
+int shaderLightSlots(int count);
 
 }  // namespace engine::gl
 

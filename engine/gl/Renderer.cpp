@@ -52,9 +52,10 @@ struct GpuTexture {
 
 // Linked when first drawn with: a scene that never draws with a program never waits for it.
 struct Program {
+  Program() = default;
   Program(const char* v, const char* f) : vertex(v), fragment(f) {}
-  const char* vertex;
-  const char* fragment;
+  const char* vertex = nullptr;
+  const char* fragment = nullptr;
   GLuint id = 0;
   bool failed = false;  // reported once, then its draws are left out
   std::unordered_map<std::string, GLint> locations;
@@ -107,20 +108,28 @@ struct BatchKeyLess {
   }
 };
 
+bool hasPicture(const Material& m) {
+  return m.mainTexture && m.mainTexture->width > 0;
+}
+
 // Boxes and flat meshes without a texture look the same cut into tiles (a texture would repeat).
 bool tileable(MeshKind kind, const Material& m) {
   const bool boxLike = kind == MeshKind::Cube || kind == MeshKind::Plane || kind == MeshKind::Quad;
-  return boxLike && !(m.mainTexture && m.mainTexture->width > 0);
+  return boxLike && !hasPicture(m);
 }
 
 bool transparentMaterial(const Material* m) {
   return m && m->shading == Shading::Transparent;
 }
 
-bool link(Program& p, std::string& error) {
-  p.id = linkProgram(p.vertex, p.fragment, error);
+bool link(Program& p, const char* vertex, const char* fragment, std::string& error) {
+  p.id = linkProgram(vertex, fragment, error);
   p.failed = p.id == 0;
   return p.id != 0;
+}
+
+bool link(Program& p, std::string& error) {
+  return link(p, p.vertex, p.fragment, error);
 }
 
 GpuMesh upload(const MeshData& data) {
@@ -189,10 +198,22 @@ struct Renderer::Impl {
 
   App& app;
   bool ready = false;
-  Program mesh{shaders::kMeshVertex, shaders::kMeshFragment};
   Program ui{shaders::kUiVertex, shaders::kUiFragment};
   Program distort{shaders::kUiVertex, shaders::kDistortFragment};
   bool visionFailed = false;
+  // The mesh program per number of light slots (see shaderLightSlots), with or without a picture
+  // and spot lights, linked on first use; the view's uniforms are set on a variant first bound
+  // for that view.
+  struct MeshVariant {
+    Program program;
+    bool failed = false;
+    std::uint64_t view = 0;
+  };
+  std::array<MeshVariant, 4 * (shaders::kMaxLightsPerDraw + 1)> meshVariants{};
+  Program* mesh = nullptr;  // the bound variant
+  std::uint64_t meshView = 0;
+  glm::mat4 viewProj{1};
+  glm::vec3 viewPosition{0};
   std::array<GpuMesh, kMeshKindCount> meshes{};
   GLuint uiVao = 0, uiVbo = 0;
   std::unordered_map<const Texture*, GpuTexture> textures;
@@ -215,7 +236,7 @@ struct Renderer::Impl {
   RenderStats counts;
   // Lights the bound material is shaded with (0 when unlit), and their sum over lit draws.
   bool boundLit = false;
-  int boundLights = 0, uploadedLights = 0, litDraws = 0;
+  int boundLights = 0, litDraws = 0;
   std::int64_t lightsShaded = 0;
 
   void warnOnce(const std::string& text) {
@@ -429,15 +450,12 @@ struct Renderer::Impl {
 
   // Drawing -----------------------------------------------------------------------------------
   void setMaterial(const Material& m) {
-    glUniform4fv(mesh.at("uColor"), 1, glm::value_ptr(m.color));
-    glUniform1i(mesh.at("uLit"), m.shading == Shading::Lit ? 1 : 0);
+    glUniform4fv(mesh->at("uColor"), 1, glm::value_ptr(m.color));
+    glUniform1i(mesh->at("uLit"), m.shading == Shading::Lit ? 1 : 0);
     boundLit = m.shading == Shading::Lit;
-    boundLights = boundLit ? uploadedLights : 0;
-    glUniform1f(mesh.at("uEmission"), m.emission);
-    const bool tex = m.mainTexture && m.mainTexture->width > 0;
-    glUniform1i(mesh.at("uHasTex"), tex ? 1 : 0);
-    if (tex) {
-      glUniform1i(mesh.at("uFlipV"), bind(*m.mainTexture) ? 0 : 1);
+    glUniform1f(mesh->at("uEmission"), m.emission);
+    if (hasPicture(m)) {
+      glUniform1i(mesh->at("uFlipV"), bind(*m.mainTexture) ? 0 : 1);
     } else {
       // A picture left bound may be the target being drawn: WebGL refuses that draw.
       glActiveTexture(GL_TEXTURE0);
@@ -479,43 +497,79 @@ struct Renderer::Impl {
       else
         glDisable(GL_BLEND);
       glDepthMask(blend ? GL_FALSE : GL_TRUE);
-      setMaterial(*t.material);
-      setLights(f, t.lights);
-      drawInstances(t.mesh, &t.model, 1);
+      if (prepareDraw(f, *t.material, t.lights)) drawInstances(t.mesh, &t.model, 1);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
   }
 
   bool useMeshProgram(const Eye& eye, const glm::mat4& vp) {
-    if (!use(mesh)) return false;
-    glUniformMatrix4fv(mesh.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform3fv(mesh.at("uCamPos"), 1, glm::value_ptr(eye.position));
-    const glm::vec3 ambient = app.state<RenderSettings>().ambientColor;
-    glUniform3fv(mesh.at("uAmbient"), 1, glm::value_ptr(ambient));
-    glUniform1i(mesh.at("uTex"), 0);
+    viewProj = vp;
+    viewPosition = eye.position;
+    ++meshView;
+    mesh = nullptr;
     glEnable(GL_DEPTH_TEST);
     return true;
   }
 
-  void setLights(const FrameData& f, const std::vector<int>& picked) {
-    std::array<glm::vec4, shaders::kMaxLightsPerDraw> pos{}, color{}, dir{};
-    const auto n = std::min(picked.size(), pos.size());
-    for (std::size_t i = 0; i < n; ++i) {
-      const LightRecord& l = f.lights[static_cast<std::size_t>(picked[i])];
-      pos[i] = l.pos;
-      color[i] = l.color;
-      dir[i] = l.dir;
+  struct VariantKey {
+    int slots = 0;
+    bool textured = false, spots = false;
+  };
+
+  MeshVariant& meshVariant(VariantKey k) {
+    return meshVariants[static_cast<std::size_t>(k.slots * 4 + (k.textured ? 2 : 0) +
+                                                 (k.spots ? 1 : 0))];
+  }
+
+  bool linkMeshVariant(VariantKey k, std::string& error) {
+    MeshVariant& v = meshVariant(k);
+    const std::string fragment = "#define LIGHTS " + std::to_string(k.slots) +
+                                 "\n#define TEXTURED " + (k.textured ? "1" : "0") +
+                                 "\n#define SPOTS " + (k.spots ? "1" : "0") + "\n" +
+                                 shaders::kMeshFragment;
+    v.failed = !link(v.program, shaders::kMeshVertex, fragment.c_str(), error);
+    return !v.failed;
+  }
+
+  // Binds the variant, with the view's uniforms; false when it cannot be linked.
+  bool bindMeshVariant(VariantKey k) {
+    MeshVariant& v = meshVariant(k);
+    if (!v.program.id && !v.failed) {
+      std::string error;
+      if (!linkMeshVariant(k, error))
+        warnOnce("mesh program for " + std::to_string(k.slots) + " lights: " + error);
     }
-    const auto count = static_cast<GLsizei>(n);
-    glUniform1i(mesh.at("uLightCount"), count);
-    if (count > 0) {
-      glUniform4fv(mesh.at("uLightPos"), count, glm::value_ptr(pos[0]));
-      glUniform4fv(mesh.at("uLightColor"), count, glm::value_ptr(color[0]));
-      glUniform4fv(mesh.at("uLightDir"), count, glm::value_ptr(dir[0]));
+    if (v.failed) return false;
+    if (mesh == &v.program) return true;
+    mesh = &v.program;
+    glUseProgram(mesh->id);
+    if (v.view != meshView) {
+      v.view = meshView;
+      glUniformMatrix4fv(mesh->at("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniform3fv(mesh->at("uCamPos"), 1, glm::value_ptr(viewPosition));
+      const glm::vec3 ambient = app.state<RenderSettings>().ambientColor;
+      glUniform3fv(mesh->at("uAmbient"), 1, glm::value_ptr(ambient));
+      glUniform1i(mesh->at("uTex"), 0);
     }
-    uploadedLights = count;
-    boundLights = boundLit ? count : 0;
+    return true;
+  }
+
+  // Binds the program for the draw's lights (none when unlit), then its material and lights;
+  // false when the draw cannot be shaded.
+  bool prepareDraw(const FrameData& f, const Material& m, const std::vector<int>& picked) {
+    const bool lit = m.shading == Shading::Lit;
+    const LightUpload u = lit ? packLights(f.lights, picked) : LightUpload{};
+    const int slots = shaderLightSlots(u.count);
+    if (!bindMeshVariant({slots, hasPicture(m), u.spots})) return false;
+    setMaterial(m);
+    if (slots > 0) {
+      glUniform4fv(mesh->at("uLightPos"), slots, glm::value_ptr(u.pos[0]));
+      glUniform4fv(mesh->at("uLightColor"), slots, glm::value_ptr(u.color[0]));
+      glUniform4fv(mesh->at("uLightDir"), slots, glm::value_ptr(u.dir[0]));
+    }
+    boundLights = lit ? u.count : 0;
+    return true;
   }
 
   void drawMeshes(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
@@ -524,8 +578,7 @@ struct Renderer::Impl {
     glDisable(GL_BLEND);
     int sinceFlush = 0;
     for (const Batch& b : f.opaque) {
-      setMaterial(*b.material);
-      setLights(f, b.lights);
+      if (!prepareDraw(f, *b.material, b.lights)) continue;
       drawInstances(b.mesh, b.models.data(), b.models.size());
       // Software GL sorts every draw's triangles into tiles before it shades any: handed over
       // in parts, its threads shade while the rest is sorted, and fewer sorted triangles wait.
@@ -548,9 +601,7 @@ struct Renderer::Impl {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const auto& [d, t] : order) {
-      setMaterial(*t->material);
-      setLights(f, t->lights);
-      drawInstances(t->mesh, &t->model, 1);
+      if (prepareDraw(f, *t->material, t->lights)) drawInstances(t->mesh, &t->model, 1);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
@@ -919,7 +970,9 @@ void Renderer::prepareFont() {
 void Renderer::linkRemaining() {
   Impl& m = *impl_;
   if (!m.ready) return;
-  m.linked(m.mesh);
+  std::string error;
+  const auto& unlit = m.meshVariant({});
+  if (!unlit.program.id && !unlit.failed && !m.linkMeshVariant({}, error)) m.app.log.error(error);
   m.linked(m.distort);
   m.visionReady();
 }
@@ -979,12 +1032,16 @@ void Renderer::release() {
   m.fontAtlas = 0;
   glDeleteVertexArrays(1, &m.uiVao);
   glDeleteBuffers(1, &m.uiVbo);
-  for (Program* p : {&m.mesh, &m.ui, &m.distort}) {
+  for (Program* p : {&m.ui, &m.distort}) {
     glDeleteProgram(p->id);
     p->id = 0;
     p->failed = false;
     p->locations.clear();
   }
+  for (auto& v : m.meshVariants)
+    if (v.program.id) glDeleteProgram(v.program.id);
+  m.meshVariants = {};
+  m.mesh = nullptr;
   m.visionFailed = false;
   m.eye.release();
   m.vision.release();

@@ -54,8 +54,9 @@ class Renderer {
   // Compiles the shaders every view needs (the rest on first use), builds meshes and bakes the
   // font. False and `error` when the context is not usable.
   bool init(std::string& error);
-  // Links the programs not linked yet, reporting those that fail; for a face with a moment to
-  // spare, such as the window once its first frame is shown.
+  // Links the unlit mesh program, the lens's and the vision look's if not linked yet, reporting
+  // those that fail (the lit mesh variants link as draws first need them); for a face with a
+  // moment to spare, such as the window once its first frame is shown.
   void linkRemaining();
   void release();
 

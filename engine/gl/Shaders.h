@@ -31,54 +31,48 @@ void main() {
 }
 )";
 
+// Linked per number of light slots, with or without a picture and spot lights (LIGHTS, TEXTURED
+// and SPOTS defined before it). Software GL runs a loop of a fixed length unrolled, where one
+// bounded by a uniform cost about three times the lights' own maths; and it runs both ways of a
+// test, even one every pixel of a draw takes alike. So a picture is read only by draws that have
+// one, the cone only for draws with a spot, and no light tests its type: every type takes the
+// same formula (LightUpload says how each is written).
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform int uHasTex;
 uniform int uFlipV;
 uniform int uLit;
 uniform float uEmission;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
-uniform int uLightCount;
-uniform vec4 uLightPos[16];    // xyz position, w range
-uniform vec4 uLightColor[16];  // rgb colour * intensity, w type (0 directional, 1 point, 2 spot)
+uniform vec4 uLightPos[16];    // xyz position, w 1 / range^2
+uniform vec4 uLightColor[16];  // rgb colour * intensity, w cosine where a spot's cone is full
 uniform vec4 uLightDir[16];    // xyz direction, w cosine of the half cone
 out vec4 fragColor;
 void main() {
   vec4 base = uColor;
-  if (uHasTex == 1) {
-    vec2 uv = vUv;
-    if (uFlipV == 1) uv.y = 1.0 - uv.y;
-    base *= texture(uTex, uv);
-  }
+#if TEXTURED
+  base *= texture(uTex, uFlipV == 1 ? vec2(vUv.x, 1.0 - vUv.y) : vUv);
+#endif
   vec3 rgb = base.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
     vec3 toEye = uCamPos - vWorld;
     if (dot(n, toEye) < 0.0) n = -n;
     vec3 light = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) {
-      vec3 l;
-      float atten = 1.0;
-      int type = int(uLightColor[i].w + 0.5);
-      if (type == 0) {
-        l = -uLightDir[i].xyz;
-      } else {
-        vec3 d = uLightPos[i].xyz - vWorld;
-        float dist = length(d);
-        l = d / max(dist, 1e-4);
-        float f = clamp(1.0 - (dist * dist) / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);
-        atten = f * f;
-        if (type == 2) {
-          float c = dot(-l, uLightDir[i].xyz);
-          atten *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.2), c);
-        }
-      }
-      light += uLightColor[i].rgb * atten * max(dot(n, l), 0.0);
+    for (int i = 0; i < LIGHTS; ++i) {
+      vec3 d = uLightPos[i].xyz - vWorld;
+      float d2 = dot(d, d);
+      float inv = inversesqrt(max(d2, 1e-8));  // 1 / distance, without a square root
+      float f = clamp(1.0 - d2 * uLightPos[i].w, 0.0, 1.0);
+      float share = f * f * max(dot(n, d), 0.0) * inv;
+#if SPOTS
+      share *= smoothstep(uLightDir[i].w, uLightColor[i].w, -dot(d, uLightDir[i].xyz) * inv);
+#endif
+      light += uLightColor[i].rgb * share;
     }
     rgb = base.rgb * light;
   }

@@ -67,6 +67,58 @@ TEST(LightPicker, BoundsHoldEveryInstanceAsPlacedAndNoMore) {
   EXPECT_EQ(picked, (std::vector<int>{1}));
 }
 
+// The shader takes every type by one formula: point and spot lights fall off over their range,
+// a spot within its cone, and a directional light is a far point light with no fall-off. Each
+// case is checked by that formula against what the light should add.
+TEST(LightPicker, UploadShadesEveryTypeByTheOneFormula) {
+  auto shade = [](const engine::gl::LightUpload& u, int i, glm::vec3 at, glm::vec3 normal) {
+    const glm::vec3 d = glm::vec3(u.pos[i]) - at;
+    const float d2 = glm::dot(d, d), inv = 1.0f / std::sqrt(d2);
+    const float f = glm::clamp(1.0f - d2 * u.pos[i].w, 0.0f, 1.0f);
+    const float cone =
+        glm::smoothstep(u.dir[i].w, u.color[i].w, -glm::dot(d, glm::vec3(u.dir[i])) * inv);
+    return f * f * cone * std::max(glm::dot(normal, d), 0.0f) * inv;
+  };
+  const glm::vec3 down(0, -1, 0), up(0, 1, 0);
+  const LightRecord sun{glm::vec4(0), glm::vec4(0.5f, 0.5f, 0.5f, 0),
+                        glm::vec4(glm::normalize(glm::vec3(1, -1, 0)), 1)};
+  const LightRecord spot{glm::vec4(0, 4, 0, 8), glm::vec4(2, 1, 1, 2), glm::vec4(down, 0.9f)};
+  const std::vector<LightRecord> lights = {point({0, 2, 0}, 4), spot, sun};
+  const engine::gl::LightUpload u = engine::gl::packLights(lights, {2, 0, 1});
+  ASSERT_EQ(u.count, 3);
+  EXPECT_TRUE(u.spots);
+  EXPECT_FALSE(engine::gl::packLights(lights, {0, 2}).spots);  // shaded without cones
+  EXPECT_EQ(glm::vec3(u.color[0]), glm::vec3(0.5f));           // in picked order
+  EXPECT_EQ(glm::vec3(u.color[2]), glm::vec3(2, 1, 1));
+
+  // The sun: the cosine to its direction anywhere in a building, no fall-off.
+  for (glm::vec3 at : {glm::vec3(0), glm::vec3(60, 3, -40)})
+    EXPECT_NEAR(shade(u, 0, at, up), std::sqrt(0.5f), 1e-4f);
+  // The point light: (1 - d^2 / r^2)^2 times the cosine, nothing past its range.
+  EXPECT_NEAR(shade(u, 1, {0, 0, 0}, up), 0.75f * 0.75f, 1e-5f);
+  EXPECT_NEAR(shade(u, 1, {2, 2, 0}, up), 0, 1e-6f);  // beside it: grazing
+  EXPECT_EQ(shade(u, 1, {0, 6.5f, 0}, down), 0);
+  // The spot: full on its axis, nothing outside its cone, where a point light would light.
+  EXPECT_NEAR(shade(u, 2, {0, 0, 0}, up), 0.75f * 0.75f, 1e-5f);
+  EXPECT_EQ(shade(u, 2, {3, 0, 0}, up), 0);
+  EXPECT_GT(shade(u, 2, {0.5f, 0, 0}, up), 0.3f);
+
+  // Past the arrays' size the rest of the picked are left out.
+  EXPECT_EQ(engine::gl::packLights(lights, std::vector<int>(20, 0)).count, 16);
+  EXPECT_EQ(engine::gl::packLights(lights, {}).count, 0);
+}
+
+TEST(LightPicker, ShaderVariantsCoverEveryCountWithFewSlots) {
+  for (int count = 0; count <= 16; ++count) {
+    const int slots = engine::gl::shaderLightSlots(count);
+    EXPECT_GE(slots, count);
+    EXPECT_LE(slots, 16);
+    EXPECT_EQ(engine::gl::shaderLightSlots(slots), slots);  // a variant's own count maps to it
+  }
+  EXPECT_EQ(engine::gl::shaderLightSlots(5), 5);  // the common counts are exact
+  EXPECT_EQ(engine::gl::shaderLightSlots(11), 12);
+}
+
 // The tiles of a 40 x 0.1 x 25 floor cover the same box, without gaps or overlap.
 TEST(LightPicker, TilesOfALongBoxCoverItExactly) {
   const glm::mat4 floor =

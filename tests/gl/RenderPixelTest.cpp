@@ -192,6 +192,47 @@ TEST(RenderPixels, ManyPointLightsAllContributeUpToTheDrawLimit) {
   EXPECT_FALSE(f.world.logged("more than 16 lights reach one draw; the farthest are left out"));
 }
 
+// The shader takes each type in its own run of the arrays: with a directional, a point and a spot
+// light in one draw each still adds its own light, and a spot turned away adds none.
+TEST(RenderPixels, EachTypeOfLightInOneDrawAddsItsOwnLight) {
+  Fixture f;
+  f.sun->intensity = 0.15f;
+  auto& lampNode = f.world.node("Lamp");
+  lampNode.setPosition({-2, 0, 1});
+  auto& lamp = lampNode.addComponent<engine::Light>();
+  lamp.intensity = 0.3f;
+  lamp.range = 10;
+  auto& spotNode = f.world.node("Spot");
+  spotNode.setPosition({-2, 0.5f, 2});
+  spotNode.setRotation(engine::math::lookRotation(glm::normalize(glm::vec3(2, -0.5f, 1))));
+  auto& spot = spotNode.addComponent<engine::Light>();
+  spot.lightType = "Spot";
+  spot.spotAngle = 60;
+  spot.intensity = 0.3f;
+  spot.range = 10;
+  engine::Light* all[] = {f.sun, &lamp, &spot};
+  auto only = [&](engine::Light* on) {
+    for (engine::Light* l : all)
+      l->setEnabled(on == nullptr || l == on);
+    return f.render().luma(kLeftFaceX, kFaceY);
+  };
+  const float sum = only(nullptr);
+  for (engine::Light* l : all)
+    l->setEnabled(false);
+  const float ambient = f.render().luma(kLeftFaceX, kFaceY);
+  float added = 0;
+  for (engine::Light* l : all) {
+    const float alone = only(l);
+    EXPECT_GT(alone, ambient + 0.05f) << l->lightType;
+    added += alone - ambient;
+  }
+  EXPECT_LT(sum, 0.95f);  // not clipped, so the lights add up
+  EXPECT_NEAR(sum, ambient + added, 3.0f / 255);
+
+  spotNode.setRotation(engine::math::lookRotation({-1, 0, 0}));
+  EXPECT_NEAR(only(&spot), ambient, 1.5f / 255);
+}
+
 // Lights out of reach cost nothing and are skipped; past the limit of one draw the nearest stay.
 TEST(RenderPixels, BeyondTheLightLimitTheNearestLightsStay) {
   Fixture f;
