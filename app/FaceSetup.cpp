@@ -7,6 +7,7 @@
 #include "app/AppSetup.h"
 #include "app/HeadTracker.h"
 #include "app/VisionSetup.h"
+#include "engine/net/HttpClient.h"
 
 namespace evacvr {
 
@@ -21,6 +22,7 @@ bool prepareFace(engine::App& app, const Options& o, std::string& error, FaceNee
     app.settings.set(name, value);
   if (!applyHttpTimeout(app, error) || !loadVisionProfiles(app, paths.visionDir, error))
     return false;
+  if (!needs.httpLater) app.get<engine::HttpClient>().loadInBackground();
   if (needs.outbox) {
     installOutbox(app, defaultOutboxStorage());
     installResearchLog(app, o.researchLog.value_or(""));

@@ -17,6 +17,9 @@ struct FaceNeeds {
   bool sound = false;
   bool drawing = false;
   bool outbox = false;
+  // libcurl is left to load when the face asks (HttpClient::loadInBackground) or at the first
+  // request, not from the set-up on: a window loads it once its first frame shows.
+  bool httpLater = false;
 };
 
 // False with `error` when the scene table, the catalogue or a vision profile cannot be read.

@@ -47,7 +47,9 @@ int runWindow(const Options& o) {
   w.fullscreen = o.fullscreen;
   w.stats = o.stats;
   return runWindowed(app, w, [&app, &o](std::string& error) {
-    if (!prepareFace(app, o, error, {.sound = true, .drawing = true, .outbox = true})) return false;
+    if (!prepareFace(app, o, error,
+                     {.sound = true, .drawing = true, .outbox = true, .httpLater = true}))
+      return false;
     app.random.seed(o.seed ? *o.seed : engine::seedFromClock());
     if (app.scenes().loadNow(0, &error)) return true;
     error = "scene 0 did not load: " + error;

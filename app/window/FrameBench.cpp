@@ -17,6 +17,7 @@
 #include "app/window/ProcessClock.h"
 #include "app/window/Screenshot.h"
 #include "engine/core/SceneManager.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/RenderSettings.h"
 
 namespace evacvr {
@@ -51,8 +52,10 @@ double peakRssMb() {
 
 RunResult setUp(engine::App& app, const Options& o, ParticipantScript& script, float& dt) {
   std::string error;
-  // As the window reads them: clips with their sound, pictures whole (decoded when first drawn).
-  if (!prepareOffscreen(app, o, {.sound = true, .drawing = true}, script, dt, error))
+  // As the window reads them: clips with their sound, pictures whole (decoded when first drawn);
+  // libcurl loads once the first frame is drawn.
+  if (!prepareOffscreen(app, o, {.sound = true, .drawing = true, .httpLater = true}, script, dt,
+                        error))
     return {2, error};
   return {};
 }
@@ -112,7 +115,10 @@ int runFrameBench(const Options& o) {
     if (!renderFrame(app, o.width, o.height, error)) return failFace(2, error);
     times.push_back(msBetween(t0, Clock::now()));
     cpu.push_back(cpuMs() - c0);
-    if (i == 0) firstFrameMs = msSinceProcessStart();
+    if (i == 0) {
+      firstFrameMs = msSinceProcessStart();
+      app.get<engine::HttpClient>().loadInBackground();
+    }
   }
   const auto& stats = app.state<engine::RenderStats>();
   std::printf(

@@ -27,6 +27,7 @@
 #include "engine/gl/Renderer.h"
 #include "engine/gl/ViewerOverlay.h"
 #include "engine/input/InputActions.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Screen.h"
@@ -455,9 +456,11 @@ int Face::run() {
     frameLock_.unlock();
     SDL_GL_SwapWindow(window_);
     // Once the first frame shows, the programs it did not need link, rather than on the first
-    // frame of the scene that needs them.
+    // frame of the scene that needs them, and libcurl loads (while the context was made, its
+    // load held the dynamic loader the driver's loading waited for).
     if (!remainingLinked_) {
       renderer_.linkRemaining();
+      app_.get<engine::HttpClient>().loadInBackground();
       remainingLinked_ = true;
     }
     engine::Device* device = engine::device(app_);

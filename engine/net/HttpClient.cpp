@@ -35,9 +35,15 @@ struct HttpClient::Impl {
     }
   };
 
-  explicit Impl(CurlLibrary& library) : library(library) {}
+  explicit Impl(CurlLibrary* library) : library_(library) {}
 
-  CurlLibrary& library;
+  // The process's library unless one was given; its load starts on the first call.
+  CurlLibrary& library() {
+    if (!library_) library_ = &CurlLibrary::shared();
+    return *library_;
+  }
+
+  CurlLibrary* library_;
   const CurlApi* curl = nullptr;  // set once the library has loaded
   CURLM* multi = nullptr;
   double defaultTimeout = HttpClient::kDefaultTimeoutSeconds;
@@ -182,9 +188,9 @@ void HttpClient::Impl::collectFinished() {
 
 bool HttpClient::Impl::connect() {
   if (multi) return true;
-  curl = library.api();
+  curl = library().api();
   if (!curl) {
-    failPending("HTTP is unavailable: " + library.error());
+    failPending("HTTP is unavailable: " + library().error());
     return false;
   }
   multi = curl->multi_init();
@@ -201,14 +207,18 @@ void HttpClient::Impl::failPending(const std::string& error) {
   pending.clear();
 }
 
-HttpClient::HttpClient(CurlLibrary& library) : impl_(std::make_unique<Impl>(library)) {}
+HttpClient::HttpClient(CurlLibrary& library) : impl_(std::make_unique<Impl>(&library)) {}
 
-HttpClient::HttpClient() : HttpClient(CurlLibrary::shared()) {}
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>(nullptr)) {}
+
+void HttpClient::loadInBackground() {
+  impl_->library();
+}
 
 HttpClient::~HttpClient() {
   // A load still running when the process exits would race the exit handlers its libraries
   // registered (the TLS library's clean-up), so it ends before the client does.
-  impl_->library.api();
+  if (impl_->library_) impl_->library_->api();
   cancelAll(kCancelled);
   if (impl_->multi) impl_->curl->multi_cleanup(impl_->multi);
 }

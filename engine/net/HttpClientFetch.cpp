@@ -101,6 +101,8 @@ struct HttpClient::Impl {
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
+void HttpClient::loadInBackground() {}  // the browser's fetch needs no library
+
 HttpClient::~HttpClient() {
   cancelAll(kCancelled);
 }
