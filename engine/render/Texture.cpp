@@ -101,14 +101,9 @@ bool Texture::loadFile(const std::string& path, std::string& error) {
 
 bool Texture::loadFileLater(const std::string& path, std::string& error) {
   std::vector<unsigned char> file;
-  int w = 0, h = 0;
-  if (!readPicture(path, file, w, h, error)) return false;
-  width = w;
-  height = h;
-  pixels.clear();
+  if (!takeSize(path, file, error)) return false;
   encoded_ = std::move(file);
   source_ = path;
-  ++revision;
   return true;
 }
 
@@ -123,8 +118,8 @@ bool Texture::decodePending(std::string& error) {
   return ok;
 }
 
-bool Texture::loadSize(const std::string& path, std::string& error) {
-  std::vector<unsigned char> file;
+bool Texture::takeSize(const std::string& path, std::vector<unsigned char>& file,
+                       std::string& error) {
   int w = 0, h = 0;
   if (!readPicture(path, file, w, h, error)) return false;
   width = w;
@@ -133,6 +128,11 @@ bool Texture::loadSize(const std::string& path, std::string& error) {
   encoded_.clear();
   ++revision;
   return true;
+}
+
+bool Texture::loadSize(const std::string& path, std::string& error) {
+  std::vector<unsigned char> file;
+  return takeSize(path, file, error);
 }
 
 void Texture::resize(int w, int h) {

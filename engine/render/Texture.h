@@ -32,6 +32,8 @@ class Texture : public Asset {
   void resize(int w, int h);
 
  private:
+  // Reads and checks the file into `file`, taking its size; no pixels, none waiting.
+  bool takeSize(const std::string& path, std::vector<unsigned char>& file, std::string& error);
   std::vector<unsigned char> encoded_;  // the file of a picture not yet decoded
   std::string source_;                  // its path, for messages
 };
