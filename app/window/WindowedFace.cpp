@@ -220,6 +220,9 @@ void Face::installServices() {
   app_.state<engine::ScreenRaySource>().screenRay = [this](engine::App& app) {
     return pointerRay(app, width_, height_);
   };
+  // Made now, not on the first draw: the draw runs outside the frame lock while the sound thread
+  // looks services up, and making a service writes the table it reads.
+  app_.state<ReticleState>();
   drawHook_ = app_.hooks.connect(engine::FrameSlot::Output, [this](engine::Scene&) { draw(); });
   loadedHook_ = app_.scenes().loaded.connect([this](engine::Scene&) { onSceneLoaded(); });
 }
