@@ -30,10 +30,15 @@ evacvr_check_threads() {
     -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   evacvr_configure build-tsan -DEVACVR_TSAN=ON -DEVACVR_TESTS=ON -DEVACVR_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" "$@"
-  evacvr_compile build-tsan test_core test_io test_net test_app test_collect
-  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/tsan.supp" \
+  evacvr_compile build-tsan test_core test_io test_net test_app test_collect test_gl
+  local options="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/tsan.supp"
+  TSAN_OPTIONS=$options \
     ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L '^(core|io|net|app|collect)$' ||
     evacvr_die "tests failed under ThreadSanitizer (build-tsan/)"
+  # The window: its draw, the sound thread and the start's set-up thread share the app.
+  SDL_VIDEODRIVER=offscreen TSAN_OPTIONS=$options \
+    ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -R '^WindowedFace\.' ||
+    evacvr_die "the window's tests failed under ThreadSanitizer (build-tsan/)"
 }
 
 # The quick checks, before anything is built.
