@@ -137,6 +137,35 @@ glm::vec2 darkenedCentre(const Frame& seen, const Frame& clear, int eye) {
   return n ? glm::vec2(sum / static_cast<double>(n)) : glm::vec2(-100);
 }
 
+// The pass run once over a square picture in the current context, the lenses flat: what it draws.
+std::vector<std::uint8_t> drawPassOver(const std::vector<std::uint8_t>& picture, int side,
+                                       EyeSide eye, const engine::EyeVision& v) {
+  std::vector<std::uint8_t> seen(picture.size());
+  unsigned textures[2], fbo = 0;
+  glGenTextures(2, textures);
+  for (unsigned t : textures) {
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  glGenFramebuffers(1, &fbo);
+  engine::gl::VisionPass pass;
+  std::string error;
+  EXPECT_TRUE(pass.init(error)) << error;
+  EXPECT_TRUE(pass.prepare(eye, v, textures[0], side, side, kFov));
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
+  glViewport(0, 0, side, side);
+  pass.drawThroughLenses(eye, v, textures[0], {0, 0});
+  glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, seen.data());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  pass.release();
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteTextures(2, textures);
+  return seen;
+}
+
 TEST(VisionPixels, TheScotomaIsCentredOnEachEyesCentreThroughTheLenses) {
   VisionFrames f;
   for (const char* grade : {"mild", "severe"}) {
@@ -212,35 +241,15 @@ TEST(VisionPixels, WithoutContrastTheViewIsTheMeanOfEachBlockAroundIt) {
   ASSERT_TRUE(context.create(error)) << error;
   constexpr int kSide = 640, kBlock = 64;
   auto step = [](int x, int y) { return 10 + 15 * (x / kBlock) + 8 * (y / kBlock); };
-  std::vector<std::uint8_t> steps(kSide * kSide * 4, 255), seen(steps.size());
+  std::vector<std::uint8_t> steps(kSide * kSide * 4, 255);
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x)
       for (int c = 0; c < 3; ++c)
         steps[static_cast<std::size_t>((y * kSide + x) * 4 + c)] =
             static_cast<std::uint8_t>(step(x, y));
-  unsigned textures[2], fbo = 0;
-  glGenTextures(2, textures);
-  for (unsigned t : textures) {
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 steps.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  }
-  glGenFramebuffers(1, &fbo);
   engine::EyeVision v;
   v.contrast = 0;
-  {
-    engine::gl::VisionPass pass;
-    ASSERT_TRUE(pass.init(error)) << error;
-    ASSERT_TRUE(pass.prepare(EyeSide::Right, v, textures[0], kSide, kSide, kFov));
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
-    glViewport(0, 0, kSide, kSide);
-    pass.drawThroughLenses(EyeSide::Right, v, textures[0], {0, 0});
-    glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, seen.data());
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    pass.release();
-  }
+  const std::vector<std::uint8_t> seen = drawPassOver(steps, kSide, EyeSide::Right, v);
   // Between block centres the mean runs linearly; beyond the outer centres it holds.
   auto ramp = [](int x, int perBlock) {
     const float t = std::clamp((static_cast<float>(x) + 0.5f) / kBlock - 0.5f, 0.0f, 9.0f);
@@ -255,8 +264,6 @@ TEST(VisionPixels, WithoutContrastTheViewIsTheMeanOfEachBlockAroundIt) {
         ADD_FAILURE() << "at " << x << ", " << y << ": " << got << ", not " << want;
     }
   EXPECT_EQ(wrong, 0);
-  glDeleteFramebuffers(1, &fbo);
-  glDeleteTextures(2, textures);
 }
 
 // The web build draws through OpenGL ES 3.0 (WebGL 2): the pass compiles there, and what it
@@ -284,34 +291,12 @@ TEST(VisionPixels, ThePassCompilesAndDrawsUnderOpenGlEs3) {
   v.patches = {{{15, 15}, 3, 1}};
   v.distortion = {0.5f, 10, 3};
   v.field[0] = 0;
-  std::vector<std::uint8_t> grey(kSide * kSide * 4, 160), seen(kSide * kSide * 4);
-  unsigned textures[2], fbo = 0;
-  glGenTextures(2, textures);
-  for (unsigned t : textures) {
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 grey.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  }
-  glGenFramebuffers(1, &fbo);
-  {
-    engine::gl::VisionPass pass;
-    ASSERT_TRUE(pass.init(error)) << error;
-    ASSERT_TRUE(pass.prepare(EyeSide::Left, v, textures[0], kSide, kSide, kFov));
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
-    glViewport(0, 0, kSide, kSide);
-    pass.drawThroughLenses(EyeSide::Left, v, textures[0], {0, 0});
-    glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, seen.data());
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    pass.release();
-  }
+  const std::vector<std::uint8_t> grey(kSide * kSide * 4, 160);
+  const std::vector<std::uint8_t> seen = drawPassOver(grey, kSide, EyeSide::Left, v);
   auto at = [&](int x, int y) { return seen[static_cast<std::size_t>((y * kSide + x) * 4)]; };
   EXPECT_EQ(at(kSide / 2, kSide / 2), 0) << "the scotoma's core";
   // Outside every loss the even grey stays grey, hazed a little: 160 + 0.2 * (0.6 * 95).
   EXPECT_NEAR(at(kSide / 2 - 20, kSide / 2 + 2), 171, 3);
-  glDeleteFramebuffers(1, &fbo);
-  glDeleteTextures(2, textures);
   SDL_GL_DeleteContext(es);
   SDL_DestroyWindow(window);
   desktop.makeCurrent();
