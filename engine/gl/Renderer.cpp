@@ -206,7 +206,6 @@ struct Renderer::Impl {
   // for that view.
   struct MeshVariant {
     Program program;
-    bool failed = false;
     std::uint64_t view = 0;
   };
   std::array<MeshVariant, 4 * (shaders::kMaxLightsPerDraw + 1)> meshVariants{};
@@ -486,7 +485,8 @@ struct Renderer::Impl {
 
   // Overlays before the eyes never sink into walls the participant stands close to.
   void drawAttached(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
-    if (f.attached.empty() || !useMeshProgram(eye, vp)) return;
+    if (f.attached.empty()) return;
+    useMeshProgram(eye, vp);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -503,13 +503,13 @@ struct Renderer::Impl {
     glDisable(GL_CULL_FACE);
   }
 
-  bool useMeshProgram(const Eye& eye, const glm::mat4& vp) {
+  // The view the mesh variants are bound for next; each takes its uniforms when first bound.
+  void useMeshProgram(const Eye& eye, const glm::mat4& vp) {
     viewProj = vp;
     viewPosition = eye.position;
     ++meshView;
     mesh = nullptr;
     glEnable(GL_DEPTH_TEST);
-    return true;
   }
 
   struct VariantKey {
@@ -522,25 +522,24 @@ struct Renderer::Impl {
                                                  (k.spots ? 1 : 0))];
   }
 
-  bool linkMeshVariant(VariantKey k, std::string& error) {
-    MeshVariant& v = meshVariant(k);
+  // Links the variant unless it is linked or failed to (reported then); whether it is linked.
+  bool meshVariantLinked(VariantKey k) {
+    Program& p = meshVariant(k).program;
+    if (p.id || p.failed) return p.id != 0;
     const std::string fragment = "#define LIGHTS " + std::to_string(k.slots) +
                                  "\n#define TEXTURED " + (k.textured ? "1" : "0") +
                                  "\n#define SPOTS " + (k.spots ? "1" : "0") + "\n" +
                                  shaders::kMeshFragment;
-    v.failed = !link(v.program, shaders::kMeshVertex, fragment.c_str(), error);
-    return !v.failed;
+    std::string error;
+    if (!link(p, shaders::kMeshVertex, fragment.c_str(), error))
+      warnOnce("mesh program for " + std::to_string(k.slots) + " lights: " + error);
+    return p.id != 0;
   }
 
   // Binds the variant, with the view's uniforms; false when it cannot be linked.
   bool bindMeshVariant(VariantKey k) {
+    if (!meshVariantLinked(k)) return false;
     MeshVariant& v = meshVariant(k);
-    if (!v.program.id && !v.failed) {
-      std::string error;
-      if (!linkMeshVariant(k, error))
-        warnOnce("mesh program for " + std::to_string(k.slots) + " lights: " + error);
-    }
-    if (v.failed) return false;
     if (mesh == &v.program) return true;
     mesh = &v.program;
     glUseProgram(mesh->id);
@@ -573,7 +572,8 @@ struct Renderer::Impl {
   }
 
   void drawMeshes(const FrameData& f, const Eye& eye, const glm::mat4& vp) {
-    if ((f.opaque.empty() && f.transparent.empty()) || !useMeshProgram(eye, vp)) return;
+    if (f.opaque.empty() && f.transparent.empty()) return;
+    useMeshProgram(eye, vp);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     int sinceFlush = 0;
@@ -970,9 +970,7 @@ void Renderer::prepareFont() {
 void Renderer::linkRemaining() {
   Impl& m = *impl_;
   if (!m.ready) return;
-  std::string error;
-  const auto& unlit = m.meshVariant({});
-  if (!unlit.program.id && !unlit.failed && !m.linkMeshVariant({}, error)) m.app.log.error(error);
+  m.meshVariantLinked({});
   m.linked(m.distort);
   m.visionReady();
 }
