@@ -17,8 +17,8 @@ struct FaceNeeds {
   bool sound = false;
   bool drawing = false;
   bool outbox = false;
-  // libcurl is left to load when the face asks (HttpClient::loadInBackground) or at the first
-  // request, not from the set-up on: a window loads it once its first frame shows.
+  // libcurl is left to load at the first request, not from the set-up on: a window that never
+  // posts never maps it, and one that does maps it while its context exists.
   bool httpLater = false;
 };
 

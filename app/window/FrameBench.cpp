@@ -17,7 +17,6 @@
 #include "app/window/ProcessClock.h"
 #include "app/window/Screenshot.h"
 #include "engine/core/SceneManager.h"
-#include "engine/net/HttpClient.h"
 #include "engine/render/RenderSettings.h"
 
 namespace evacvr {
@@ -53,7 +52,7 @@ double peakRssMb() {
 RunResult setUp(engine::App& app, const Options& o, ParticipantScript& script, float& dt) {
   std::string error;
   // As the window reads them: clips with their sound, pictures whole (decoded when first drawn);
-  // libcurl loads once the first frame is drawn.
+  // libcurl is left to the first request, which a frame bench never makes.
   if (!prepareOffscreen(app, o, {.sound = true, .drawing = true, .httpLater = true}, script, dt,
                         error))
     return {2, error};
@@ -115,10 +114,7 @@ int runFrameBench(const Options& o) {
     if (!renderFrame(app, o.width, o.height, error)) return failFace(2, error);
     times.push_back(msBetween(t0, Clock::now()));
     cpu.push_back(cpuMs() - c0);
-    if (i == 0) {
-      firstFrameMs = msSinceProcessStart();
-      app.get<engine::HttpClient>().loadInBackground();
-    }
+    if (i == 0) firstFrameMs = msSinceProcessStart();
   }
   const auto& stats = app.state<engine::RenderStats>();
   std::printf(

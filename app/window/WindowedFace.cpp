@@ -27,7 +27,6 @@
 #include "engine/gl/Renderer.h"
 #include "engine/gl/ViewerOverlay.h"
 #include "engine/input/InputActions.h"
-#include "engine/net/HttpClient.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Screen.h"
@@ -459,11 +458,10 @@ int Face::run() {
     frameLock_.unlock();
     SDL_GL_SwapWindow(window_);
     // Once the first frame shows, the programs it did not need link, rather than on the first
-    // frame of the scene that needs them, and libcurl loads (while the context was made, its
-    // load held the dynamic loader the driver's loading waited for).
+    // frame of the scene that needs them. libcurl loads with the first request (the outbox's
+    // resend, or the visit's post), not before.
     if (!remainingLinked_) {
       renderer_.linkRemaining();
-      app_.get<engine::HttpClient>().loadInBackground();
       remainingLinked_ = true;
     }
     engine::Device* device = engine::device(app_);

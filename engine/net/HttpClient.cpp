@@ -66,6 +66,8 @@ struct HttpClient::Impl {
     request.done_ = true;
   }
 
+  // Whether connect() would not wait: the load (started here if nothing had) has ended.
+  bool loaded();
   bool connect();
   void failPending(const std::string& error);
   std::unique_ptr<Transfer> configure(const std::shared_ptr<HttpRequest>& request);
@@ -186,6 +188,10 @@ void HttpClient::Impl::collectFinished() {
   }
 }
 
+bool HttpClient::Impl::loaded() {
+  return multi || library().finished();
+}
+
 bool HttpClient::Impl::connect() {
   if (multi) return true;
   curl = library().api();
@@ -244,12 +250,14 @@ double HttpClient::defaultTimeout() const {
 
 std::shared_ptr<HttpRequest> HttpClient::enqueue(std::shared_ptr<HttpRequest> request) {
   impl_->pending.push_back(request);
+  impl_->library();
   return request;
 }
 
 void HttpClient::poll() {
   if (impl_->pending.empty() && impl_->active.empty()) return;
-  if (!impl_->connect()) return;
+  // A frame never waits for the library: requests start at the first poll after it has loaded.
+  if (!impl_->loaded() || !impl_->connect()) return;
   impl_->startPending();
   if (impl_->active.empty()) return;
   int running = 0;
@@ -263,6 +271,7 @@ bool HttpClient::waitAll(double realSeconds) {
       Clock::now() + std::chrono::duration_cast<Clock::duration>(
                          std::chrono::duration<double>(std::max(0.0, realSeconds)));
   for (;;) {
+    if (inFlight() > 0) impl_->connect();  // waits for the library's load, which is bounded
     poll();
     if (inFlight() == 0) return true;
     const auto left =

@@ -10,10 +10,10 @@
 // POST never follows a redirect (a form post must not silently turn into a GET to somewhere else,
 // so a 3xx answer is a failure with its status line), a GET follows up to 10.
 //
-// libcurl is loaded in the background (CurlLibrary) from loadInBackground(), or from the making of
-// a client given its library; the first poll() with requests to start waits for what is left of
-// that load (starting it if nothing did), and if libcurl cannot be loaded, every request fails
-// with "HTTP is unavailable: ...".
+// libcurl is loaded in the background (CurlLibrary) from loadInBackground(), from the first
+// request, or from the making of a client given its library. poll() never waits for that load:
+// requests start at the first poll() after it has ended, and waitAll() waits for it. If libcurl
+// cannot be loaded, every request fails with "HTTP is unavailable: ...".
 //
 // Requests still in flight when the client is destroyed are completed as failures ("request
 // cancelled: the HTTP client shut down"); call waitAll() first to let them finish.
@@ -36,7 +36,8 @@ class HttpClient {
   static constexpr double kDefaultTimeoutSeconds = 30;
 
   explicit HttpClient(CurlLibrary& library);
-  // Loads the process's libcurl when loadInBackground() or the first request asks for it.
+  // Loads the process's libcurl when loadInBackground() or the first request asks for it: a
+  // window that never posts never maps it and the TLS libraries it pulls in (about 6 MB).
   HttpClient();
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
@@ -49,13 +50,16 @@ class HttpClient {
   std::shared_ptr<HttpRequest> postText(std::string url, std::string body, std::string contentType);
   std::shared_ptr<HttpRequest> get(std::string url);
 
-  // Starts loading libcurl on a thread of its own, if not yet; never blocks. The window calls it
-  // once its first frame shows: the load's mapping of some thirty libraries holds the dynamic
-  // loader's lock, which the GL driver's loading needs while the context is made.
+  // Starts loading libcurl on a thread of its own, if not yet; never blocks. Faces without a GL
+  // context call it after their set-up; the window leaves it to the first request, since the
+  // load's mapping of some thirty libraries holds the dynamic loader's lock, which the GL
+  // driver's loading needs while the context is made.
   void loadInBackground();
-  // Never blocks: starts new requests, performs what is ready, completes finished requests.
+  // Never blocks, not even on libcurl's load: starts new requests, performs what is ready,
+  // completes finished requests.
   void poll();
-  // Blocks up to `realSeconds` (wall clock) while requests are in flight; true if none is left.
+  // Blocks up to `realSeconds` (wall clock) while requests are in flight, after waiting for
+  // libcurl's load if it has not ended; true if none is left.
   bool waitAll(double realSeconds);
   // Requests made and not yet completed (waiting to start or transferring).
   std::size_t inFlight() const;

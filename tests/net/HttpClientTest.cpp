@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -230,7 +232,10 @@ TEST_F(Net, GetReturnsTheBodyAndFollowsRedirects) {
 TEST_F(Net, PerRequestTimeoutOnlyBeforeTheTransferStarts) {
   auto r = client().postForm(server.url("/slow"), "a=1");
   EXPECT_TRUE(r->setTimeout(0.2));
-  client().poll();
+  // Polls until libcurl, whose load the request began, has loaded and the transfer starts.
+  const auto end = std::chrono::steady_clock::now() + kGuard;
+  while (!r->started() && std::chrono::steady_clock::now() < end)
+    client().poll();
   EXPECT_TRUE(r->started());
   EXPECT_FALSE(r->setTimeout(30));
   EXPECT_TRUE(client().waitAll(kGuard.count()));
@@ -364,6 +369,30 @@ TEST_F(Net, MissingLibraryFailsRequestsWithTheReason) {
     EXPECT_EQ(r->status(), 0);
     EXPECT_THAT(r->error(), StartsWith("HTTP is unavailable: cannot load libcurl-not-installed"));
   }
+  EXPECT_TRUE(server.received().empty());
+}
+
+// A library held mid-load (a pipe, whose opening waits for a writer) holds no frame back: the
+// request waits for the load, then fails with its reason.
+TEST_F(Net, FramesGoOnWhileTheLibraryLoads) {
+  const std::string pipe = testing::TempDir() + "libcurl-held-" + std::to_string(::getpid());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  {
+    engine::CurlLibrary held(pipe);
+    HttpClient own(held);
+    auto r = own.postForm(server.url("/form"), "a=1");
+    for (int i = 0; i < 5; ++i)
+      own.poll();
+    EXPECT_FALSE(held.finished());
+    EXPECT_FALSE(r->started());
+    EXPECT_EQ(own.inFlight(), 1u);
+    ::close(::open(pipe.c_str(), O_WRONLY));  // the load reads an empty file
+    EXPECT_TRUE(own.waitAll(kGuard.count()));
+    ASSERT_TRUE(r->done());
+    EXPECT_FALSE(r->succeeded());
+    EXPECT_THAT(r->error(), StartsWith("HTTP is unavailable: cannot load " + pipe));
+  }
+  ::unlink(pipe.c_str());
   EXPECT_TRUE(server.received().empty());
 }
 
