@@ -268,15 +268,14 @@ struct Renderer::Impl {
 
   // Textures ----------------------------------------------------------------------------------
   GpuTexture& gpu(const Texture& t) {
-    if (t.decodeDue()) {
-      // Pictures are owned, not const, by the catalogue; draw lists hand them on as const.
-      std::string error;
-      if (!const_cast<Texture&>(t).decodePending(error)) app.log.error(error);
-    }
     GpuTexture& g = textures[&t];
-    const bool target = dynamic_cast<const RenderTexture*>(&t) != nullptr;
     if (g.texture && g.revision == t.revision && g.width == t.width && g.height == t.height)
       return g;
+    // Pictures are owned, not const, by the catalogue; draw lists hand them on as const.
+    Texture& picture = const_cast<Texture&>(t);
+    std::string error;
+    if (!picture.decodePending(error)) app.log.error(error);
+    const bool target = dynamic_cast<const RenderTexture*>(&t) != nullptr;
     if (!g.texture) glGenTextures(1, &g.texture);
     glBindTexture(GL_TEXTURE_2D, g.texture);
     const int w = std::max(t.width, 1), h = std::max(t.height, 1);
@@ -308,6 +307,8 @@ struct Renderer::Impl {
     g.revision = t.revision;
     g.width = t.width;
     g.height = t.height;
+    // The driver holds its own copy; a picture read from a file decodes again for a new context.
+    picture.releasePixels();
     return g;
   }
 

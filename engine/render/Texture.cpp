@@ -95,6 +95,7 @@ bool Texture::loadFile(const std::string& path, std::string& error) {
   width = w;
   height = h;
   encoded_.clear();
+  decoded_ = false;
   ++revision;
   return true;
 }
@@ -108,14 +109,23 @@ bool Texture::loadFileLater(const std::string& path, std::string& error) {
 }
 
 bool Texture::decodePending(std::string& error) {
-  if (encoded_.empty()) return true;
-  const std::vector<unsigned char> file = std::move(encoded_);
-  encoded_.clear();
+  if (!decodeDue()) return true;
   int w = 0, h = 0;
-  const bool ok = decode(file, source_, pixels, w, h, error);
-  if (!ok) pixels.clear();
-  ++revision;
-  return ok;
+  if (!decode(encoded_, source_, pixels, w, h, error)) {
+    pixels.clear();
+    encoded_.clear();
+    ++revision;
+    return false;
+  }
+  if (!decoded_) ++revision;
+  decoded_ = true;
+  return true;
+}
+
+bool Texture::releasePixels() {
+  if (encoded_.empty()) return false;
+  std::vector<std::uint8_t>().swap(pixels);
+  return true;
 }
 
 bool Texture::takeSize(const std::string& path, std::vector<unsigned char>& file,
@@ -126,6 +136,7 @@ bool Texture::takeSize(const std::string& path, std::vector<unsigned char>& file
   height = h;
   pixels.clear();
   encoded_.clear();
+  decoded_ = false;
   ++revision;
   return true;
 }
@@ -139,6 +150,7 @@ void Texture::resize(int w, int h) {
   width = w;
   height = h;
   encoded_.clear();
+  decoded_ = false;
   pixels.assign(static_cast<std::size_t>(w) * h * 4, 0);
   ++revision;
 }

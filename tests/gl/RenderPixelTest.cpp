@@ -373,6 +373,48 @@ TEST(RenderPixels, FlatViewInATargetWithoutDepthIsTheViewDrawnWithDepth) {
   renderer.release();
 }
 
+// Once the GPU holds a picture read from a file, its pixels are freed; a renderer of a context
+// made anew decodes them again from the kept file and draws the same picture.
+TEST(RenderPixels, APictureFreedOnceUploadedIsDrawnTheSameByANewRenderer) {
+  Fixture f;
+  engine::Texture sign;
+  std::string error;
+  ASSERT_TRUE(sign.loadFileLater(EVACVR_SOURCE_DIR "/content/pictures/sign_exit_left.png", error))
+      << error;
+  engine::Material shown;
+  shown.shading = engine::Shading::Unlit;
+  auto& card = f.world.node("Card");
+  card.setPosition({0, 0, 1});
+  card.setLocalScale({0.8f, 0.3f, 1});
+  auto& r = card.addComponent<engine::MeshRenderer>();
+  r.mesh = "Quad";
+  r.material = &shown;
+  f.render();  // made current the context the renderers below share
+  auto drawn = [&] {
+    engine::gl::Renderer renderer(f.world.app);
+    EXPECT_TRUE(renderer.init(error)) << error;
+    engine::gl::OffscreenTarget target;
+    EXPECT_TRUE(target.create(kW, kH, error, 1, true)) << error;
+    renderer.render(&f.world.scene(), kW, kH, target.framebuffer(), {});
+    std::vector<std::uint8_t> rgba = target.read();
+    target.release();
+    renderer.release();
+    return rgba;
+  };
+  const std::vector<std::uint8_t> plain = drawn();
+  shown.mainTexture = &sign;
+  const std::vector<std::uint8_t> first = drawn();
+  EXPECT_TRUE(sign.pixels.empty());
+  const std::vector<std::uint8_t> again = drawn();
+  EXPECT_TRUE(sign.pixels.empty());
+  ASSERT_EQ(first.size(), plain.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < first.size(); ++i)
+    differ += first[i] != plain[i] ? 1 : 0;
+  EXPECT_GT(differ, first.size() / 20) << "the picture shows on the card";
+  EXPECT_EQ(again, first);
+}
+
 TEST(RenderPixels, StereoFrameHasTwoEyeViewsWithAReticleAtEachCentre) {
   Fixture f;
   f.addOverlay();

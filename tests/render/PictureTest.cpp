@@ -47,6 +47,21 @@ TEST(Picture, ARealPictureLoadsWithItsSizeEveryWay) {
   EXPECT_FALSE(later.decodeDue());
   EXPECT_TRUE(later.decodePending(error)) << "a second call has nothing to do";
   EXPECT_EQ(later.pixels, full.pixels);
+  // Once uploaded the pixels go; the kept file gives them again, the same picture (no revision).
+  const auto decodedRevision = later.revision;
+  ASSERT_TRUE(later.releasePixels());
+  EXPECT_TRUE(later.pixels.empty());
+  EXPECT_TRUE(later.decodeDue());
+  ASSERT_TRUE(later.decodePending(error)) << error;
+  EXPECT_EQ(later.pixels, full.pixels);
+  EXPECT_EQ(later.revision, decodedRevision);
+  // Pixels that no file gives again stay.
+  EXPECT_FALSE(full.releasePixels());
+  EXPECT_FALSE(full.pixels.empty());
+  engine::Texture made;
+  made.resize(2, 2);
+  EXPECT_FALSE(made.releasePixels());
+  EXPECT_EQ(made.pixels.size(), 16u);
 }
 
 TEST(Picture, FilesThatClaimMoreThanTheyHoldAreRefused) {
