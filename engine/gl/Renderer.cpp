@@ -201,6 +201,10 @@ struct Renderer::Impl {
   Program ui{shaders::kUiVertex, shaders::kUiFragment};
   Program distort{shaders::kUiVertex, shaders::kDistortFragment};
   bool visionFailed = false;
+  bool visionLinked = false;
+  // Software GL keeps its compiler's state in the process's heap: it is released after links.
+  bool releasesCompiler = false;
+  bool compilerUsed = false;  // a link since the compiler was last released
   // The mesh program per number of light slots (see shaderLightSlots), with or without a picture
   // and spot lights, linked on first use; the view's uniforms are set on a variant first bound
   // for that view.
@@ -245,8 +249,17 @@ struct Renderer::Impl {
   // Links `p` unless it is linked or failed to (reported then); whether it is linked.
   bool linked(Program& p) {
     std::string error;
-    if (!p.id && !p.failed && !link(p, error)) app.log.error(error);
+    if (p.id || p.failed) return p.id != 0;
+    compilerUsed = true;
+    if (!link(p, error)) app.log.error(error);
     return p.id != 0;
+  }
+
+  // What the compiler keeps goes after a frame that linked, or the links after the first frame.
+  void releaseCompilerIfUsed() {
+    if (!compilerUsed || !releasesCompiler) return;
+    releaseShaderCompiler();
+    compilerUsed = false;
   }
 
   // Makes `p` current, linking it first if this is its first use; false when it cannot link.
@@ -260,7 +273,9 @@ struct Renderer::Impl {
   bool visionReady() {
     if (visionFailed) return false;
     std::string error;
-    if (vision.init(error)) return true;
+    compilerUsed |= !visionLinked;
+    visionLinked = vision.init(error);
+    if (visionLinked) return true;
     visionFailed = true;
     app.log.error("the vision look cannot be drawn: " + error);
     return false;
@@ -532,6 +547,7 @@ struct Renderer::Impl {
                                  "\n#define SPOTS " + (k.spots ? "1" : "0") + "\n" +
                                  shaders::kMeshFragment;
     std::string error;
+    compilerUsed = true;
     if (!link(p, shaders::kMeshVertex, fragment.c_str(), error))
       warnOnce("mesh program for " + std::to_string(k.slots) + " lights: " + error);
     return p.id != 0;
@@ -974,6 +990,7 @@ void Renderer::linkRemaining() {
   m.meshVariantLinked({});
   m.linked(m.distort);
   m.visionReady();
+  m.releaseCompilerIfUsed();
 }
 
 bool Renderer::init(std::string& error) {
@@ -1007,6 +1024,7 @@ bool Renderer::init(std::string& error) {
   }
   m.eyeSamples = preferredSamples();
   m.flushEvery = softwareGl() ? 128 : 0;
+  m.releasesCompiler = softwareGl();
   m.white.resize(1, 1);
   std::fill(m.white.pixels.begin(), m.white.pixels.end(), 255);
   m.ready = true;
@@ -1042,6 +1060,7 @@ void Renderer::release() {
   m.meshVariants = {};
   m.mesh = nullptr;
   m.visionFailed = false;
+  m.visionLinked = false;
   m.eye.release();
   m.vision.release();
   m.ready = false;
@@ -1080,6 +1099,7 @@ void Renderer::render(Scene* scene, int width, int height, unsigned framebuffer,
   stats.lightsPerDraw =
       m.litDraws ? static_cast<float>(m.lightsShaded) / static_cast<float>(m.litDraws) : 0.0f;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  m.releaseCompilerIfUsed();
 }
 
 // Offscreen target -------------------------------------------------------------------------------

@@ -2,6 +2,10 @@
 
 #include "engine/gl/GlHeaders.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace engine::gl {
 
 namespace {
@@ -60,6 +64,17 @@ unsigned linkProgram(const char* vertex, const char* fragment, std::string& erro
     return 0;
   }
   return id;
+}
+
+void releaseShaderCompiler() {
+#ifndef __EMSCRIPTEN__
+  glReleaseShaderCompiler();
+#endif
+#if defined(__GLIBC__)
+  // The library's blocks lie between the programs' and are not reused for the frames' own
+  // allocations: without this the process keeps their pages.
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace engine::gl
