@@ -111,7 +111,7 @@ bool WebFace::open(std::string& error) {
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.majorVersion = 2;
   attrs.minorVersion = 0;
-  attrs.depth = EM_TRUE;
+  attrs.depth = EM_FALSE;  // views that test depth draw in targets of their own
   attrs.antialias = EM_FALSE;
   attrs.preserveDrawingBuffer = EM_TRUE;  // screenshots of the canvas see the last frame
   context_ = emscripten_webgl_create_context(kCanvas, &attrs);
