@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/Scene.h"
 #include "engine/gl/Font.h"
@@ -205,6 +206,7 @@ struct Renderer::Impl {
   // Software GL keeps its compiler's state in the process's heap: it is released after links.
   bool releasesCompiler = false;
   bool compilerUsed = false;  // a link since the compiler was last released
+  bool linkedThisFrame = false;
   // The mesh program per number of light slots (see shaderLightSlots), with or without a picture
   // and spot lights, linked on first use; the view's uniforms are set on a variant first bound
   // for that view.
@@ -250,16 +252,20 @@ struct Renderer::Impl {
   bool linked(Program& p) {
     std::string error;
     if (p.id || p.failed) return p.id != 0;
-    compilerUsed = true;
+    compilerUsed = linkedThisFrame = true;
     if (!link(p, error)) app.log.error(error);
     return p.id != 0;
   }
 
-  // What the compiler keeps goes after a frame that linked, or the links after the first frame.
-  void releaseCompilerIfUsed() {
-    if (!compilerUsed || !releasesCompiler) return;
-    releaseShaderCompiler();
+  // What the compiler keeps goes after the links that follow the window's first frame, and after
+  // the first frame without a link that follows frames with links (turning the head can show
+  // draws needing new variants for a few frames in a row: the library is built once for them).
+  void releaseCompiler() {
+    if (compilerUsed && releasesCompiler) releaseShaderCompiler();
     compilerUsed = false;
+  }
+  void releaseCompilerAfterLinks() {
+    if (!std::exchange(linkedThisFrame, false)) releaseCompiler();
   }
 
   // Makes `p` current, linking it first if this is its first use; false when it cannot link.
@@ -273,7 +279,7 @@ struct Renderer::Impl {
   bool visionReady() {
     if (visionFailed) return false;
     std::string error;
-    compilerUsed |= !visionLinked;
+    if (!visionLinked) compilerUsed = linkedThisFrame = true;
     visionLinked = vision.init(error);
     if (visionLinked) return true;
     visionFailed = true;
@@ -547,7 +553,7 @@ struct Renderer::Impl {
                                  "\n#define SPOTS " + (k.spots ? "1" : "0") + "\n" +
                                  shaders::kMeshFragment;
     std::string error;
-    compilerUsed = true;
+    compilerUsed = linkedThisFrame = true;
     if (!link(p, shaders::kMeshVertex, fragment.c_str(), error))
       warnOnce("mesh program for " + std::to_string(k.slots) + " lights: " + error);
     return p.id != 0;
@@ -990,7 +996,8 @@ void Renderer::linkRemaining() {
   m.meshVariantLinked({});
   m.linked(m.distort);
   m.visionReady();
-  m.releaseCompilerIfUsed();
+  m.releaseCompiler();
+  m.linkedThisFrame = false;
 }
 
 bool Renderer::init(std::string& error) {
@@ -1099,7 +1106,7 @@ void Renderer::render(Scene* scene, int width, int height, unsigned framebuffer,
   stats.lightsPerDraw =
       m.litDraws ? static_cast<float>(m.lightsShaded) / static_cast<float>(m.litDraws) : 0.0f;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  m.releaseCompilerIfUsed();
+  m.releaseCompilerAfterLinks();
 }
 
 // Offscreen target -------------------------------------------------------------------------------
