@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <future>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -44,6 +45,9 @@ struct GpuMesh {
 // Opaque instances batch per mesh, picture and whether lit within cells of this size (metres), so
 // that each draw covers a small part of the building and picks only the lights near it.
 constexpr float kBatchCell = 4;
+
+// Mesh draws per part handed to software GL (see Renderer::Impl::handOverPart).
+constexpr int kPartDraws = 32;
 
 struct GpuTexture {
   GLuint texture = 0;
@@ -252,7 +256,11 @@ struct Renderer::Impl {
   std::vector<UiSource> uiSources;
   OffscreenTarget eye;  // each eye in turn
   int eyeSamples = 4;
-  int flushEvery = 0;  // opaque draws between flushes; 0 for never
+  // Software GL: mesh draws are handed to its threads in parts of this many (0: not at all), and
+  // the draws of at most kPartsAhead parts wait to be shaded.
+  int partDraws = 0;
+  int sincePart = 0;
+  std::deque<GLsync> partsAhead;
   LensAreaCache lensAreaCache;
   std::vector<float> lensAreaVertices;  // as UI vertices
   VisionPass vision;
@@ -497,12 +505,37 @@ struct Renderer::Impl {
                  GL_STREAM_DRAW);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
+    if (partDraws > 0 && ++sincePart == partDraws) handOverPart();
     counts.drawCalls += 1;
     counts.triangles += g.triangles * static_cast<std::int64_t>(count);
     if (boundLit) {
       litDraws += 1;
       lightsShaded += boundLights;
     }
+  }
+
+  // Software GL sorts each draw's triangles into tiles before its threads shade them, with a copy
+  // of the draw's shading state (30-100 KB a draw in all), and frees that only when it next needs
+  // the memory: drawn unpaced, it held a whole frame's worth (22 MB at 2560x1440). Handed over in
+  // parts, with the sorting held back while more than kPartsAhead parts wait, it holds a few
+  // parts' worth, and its threads still have the next part to shade.
+  static constexpr std::size_t kPartsAhead = 2;
+
+  void handOverPart() {
+    sincePart = 0;
+    partsAhead.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    if (partsAhead.size() <= kPartsAhead) return;
+    constexpr GLuint64 kSecond = 1000000000;
+    glClientWaitSync(partsAhead.front(), GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+    glDeleteSync(partsAhead.front());
+    partsAhead.pop_front();
+  }
+
+  void forgetParts() {
+    for (GLsync s : partsAhead)
+      glDeleteSync(s);
+    partsAhead.clear();
+    sincePart = 0;
   }
 
   // Overlays before the eyes never sink into walls the participant stands close to.
@@ -604,17 +637,9 @@ struct Renderer::Impl {
     useMeshProgram(eye, vp);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    int sinceFlush = 0;
-    for (const Batch& b : f.opaque) {
-      if (!prepareDraw(f, b.look, b.lights)) continue;
-      drawInstances(b.mesh, b.instances.data(), b.instances.size());
-      // Software GL sorts every draw's triangles into tiles before it shades any: handed over
-      // in parts, its threads shade while the rest is sorted, and fewer sorted triangles wait.
-      if (flushEvery > 0 && ++sinceFlush == flushEvery) {
-        glFlush();
-        sinceFlush = 0;
-      }
-    }
+    for (const Batch& b : f.opaque)
+      if (prepareDraw(f, b.look, b.lights))
+        drawInstances(b.mesh, b.instances.data(), b.instances.size());
     glDisable(GL_CULL_FACE);
     if (f.transparent.empty()) return;
     // Back to front, so that what is behind shows through.
@@ -1032,7 +1057,7 @@ bool Renderer::init(std::string& error) {
     return false;
   }
   m.eyeSamples = preferredSamples();
-  m.flushEvery = softwareGl() ? 128 : 0;
+  m.partDraws = softwareGl() ? kPartDraws : 0;
   m.white.resize(1, 1);
   std::fill(m.white.pixels.begin(), m.white.pixels.end(), 255);
   m.ready = true;
@@ -1067,6 +1092,7 @@ void Renderer::release() {
     if (v.program.id) glDeleteProgram(v.program.id);
   m.meshVariants = {};
   m.mesh = nullptr;
+  m.forgetParts();
   m.visionFailed = false;
   m.eye.release();
   m.vision.release();
@@ -1100,6 +1126,7 @@ void Renderer::render(Scene* scene, int width, int height, unsigned framebuffer,
     m.drawUi(view.overlay, UiSpace::Screen, glm::ortho(0.0f, float(width), 0.0f, float(height)));
   }
   if (view.stats) m.drawStats(width, height);
+  m.forgetParts();
   RenderStats& stats = m.app.state<RenderStats>();
   stats.drawCalls = m.counts.drawCalls;
   stats.triangles = m.counts.triangles;
