@@ -516,8 +516,8 @@ struct Renderer::Impl {
 
   // Software GL sorts each draw's triangles into tiles before its threads shade them, with a copy
   // of the draw's shading state (30-100 KB a draw in all), and frees that only when it next needs
-  // the memory: drawn unpaced, it held a whole frame's worth (22 MB at 2560x1440). Handed over in
-  // parts, with the sorting held back while more than kPartsAhead parts wait, it holds a few
+  // the memory: drawn unpaced, it held about a frame's worth (over 20 MB at 2560x1440). Handed over
+  // in parts, with the sorting held back while more than kPartsAhead parts wait, it holds a few
   // parts' worth, and its threads still have the next part to shade.
   static constexpr std::size_t kPartsAhead = 2;
 
