@@ -47,7 +47,7 @@ struct GpuMesh {
 constexpr float kBatchCell = 4;
 
 // Mesh draws per part handed to software GL (see Renderer::Impl::handOverPart).
-constexpr int kPartDraws = 32;
+constexpr int kPartDraws = 48;
 
 struct GpuTexture {
   GLuint texture = 0;
@@ -256,7 +256,7 @@ struct Renderer::Impl {
   std::vector<UiSource> uiSources;
   OffscreenTarget eye;  // each eye in turn
   int eyeSamples = 4;
-  // Software GL: mesh draws are handed to its threads in parts of this many (0: not at all), and
+  // Software GL: mesh draws are handed to its threads in parts of kPartDraws (0: not at all), and
   // the draws of at most kPartsAhead parts wait to be shaded.
   int partDraws = 0;
   int sincePart = 0;
