@@ -25,6 +25,11 @@ Bounds boundsOf(const glm::mat4* models, std::size_t count, glm::vec3 meshLo, gl
   return {(lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f, lo, hi};
 }
 
+Bounds enclosing(const Bounds& a, const Bounds& b) {
+  const glm::vec3 lo = glm::min(a.lo, b.lo), hi = glm::max(a.hi, b.hi);
+  return {(lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f, lo, hi};
+}
+
 std::size_t pickLights(const std::vector<LightRecord>& lights, const Bounds& b, int limit,
                        std::vector<int>& out) {
   out.clear();

@@ -29,6 +29,9 @@ struct Bounds {
 // only the lights near the wall, not all those within a sphere around its longest side.
 Bounds boundsOf(const glm::mat4* models, std::size_t count, glm::vec3 meshLo, glm::vec3 meshHi);
 
+// The box around both, and the sphere around it.
+Bounds enclosing(const Bounds& a, const Bounds& b);
+
 // Indices into `lights` of those whose range reaches the box of `b` (beyond it they add nothing),
 // at most `limit`: directional lights first, then
 // the others by how far into their range the bounds reach. `out` is replaced. Returns how many

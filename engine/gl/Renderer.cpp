@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <future>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -40,9 +43,12 @@ struct GpuMesh {
   glm::vec3 lo{0}, hi{0};  // the box around the mesh's vertices
 };
 
-// Opaque instances batch per material within cells of this size (metres), so that each draw
-// covers a small part of the building and picks only the lights near it.
+// Opaque instances batch per mesh, picture and whether lit within cells of this size (metres), so
+// that each draw covers a small part of the building and picks only the lights near it.
 constexpr float kBatchCell = 4;
+
+// Mesh draws per part handed to software GL (see Renderer::Impl::handOverPart).
+constexpr int kPartDraws = 48;
 
 struct GpuTexture {
   GLuint texture = 0;
@@ -76,10 +82,20 @@ struct Eye {
   bool head = false;  // the participant's eyes (they see what is attached to the head)
 };
 
+// What a draw's shading state depends on besides its lights: the rest of a material travels with
+// each instance.
+struct Look {
+  bool lit = true;
+  const Texture* picture = nullptr;  // none when the material has no picture with pixels
+  bool operator<(const Look& o) const {
+    return std::tie(lit, picture) < std::tie(o.lit, o.picture);
+  }
+};
+
 struct Batch {
   MeshKind mesh;
-  const Material* material;
-  std::vector<glm::mat4> models;
+  Look look;
+  std::vector<Instance> instances;
   Bounds bounds;
   std::vector<int> lights;  // into FrameData::lights
 };
@@ -100,17 +116,26 @@ struct FrameData {
   std::vector<LightRecord> lights;
 };
 
+using BatchKey = std::tuple<int, Look, glm::ivec3>;
+
 struct BatchKeyLess {
-  bool operator()(const std::tuple<int, const Material*, glm::ivec3>& a,
-                  const std::tuple<int, const Material*, glm::ivec3>& b) const {
-    const auto& [ka, ma, ca] = a;
-    const auto& [kb, mb, cb] = b;
-    return std::tie(ka, ma, ca.x, ca.y, ca.z) < std::tie(kb, mb, cb.x, cb.y, cb.z);
+  bool operator()(const BatchKey& a, const BatchKey& b) const {
+    const auto& [ka, la, ca] = a;
+    const auto& [kb, lb, cb] = b;
+    return std::tie(ka, la, ca.x, ca.y, ca.z) < std::tie(kb, lb, cb.x, cb.y, cb.z);
   }
 };
 
 bool hasPicture(const Material& m) {
   return m.mainTexture && m.mainTexture->width > 0;
+}
+
+Look lookOf(const Material& m) {
+  return {m.shading == Shading::Lit, hasPicture(m) ? m.mainTexture : nullptr};
+}
+
+Instance instanceOf(const Material& m, const glm::mat4& model) {
+  return {model, m.color, m.emission, m.shading == Shading::Lit ? 1.0f : 0.0f};
 }
 
 // Boxes and flat meshes without a texture look the same cut into tiles (a texture would repeat).
@@ -157,12 +182,16 @@ GpuMesh upload(const MeshData& data) {
                data.indices.data(), GL_STATIC_DRAW);
   glGenBuffers(1, &m.instances);
   glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-  for (int i = 0; i < 4; ++i) {
-    glEnableVertexAttribArray(3 + i);
-    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                          reinterpret_cast<void*>(i * sizeof(glm::vec4)));
-    glVertexAttribDivisor(3 + i, 1);
-  }
+  auto perInstance = [](GLuint location, GLint size, std::size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(offset));
+    glVertexAttribDivisor(location, 1);
+  };
+  for (GLuint i = 0; i < 4; ++i)
+    perInstance(3 + i, 4, offsetof(Instance, model) + i * sizeof(glm::vec4));
+  perInstance(7, 4, offsetof(Instance, color));
+  perInstance(8, 2, offsetof(Instance, emission));
   glBindVertexArray(0);
   m.indexCount = static_cast<GLsizei>(data.indices.size());
   m.triangles = static_cast<std::int64_t>(data.triangleCount());
@@ -233,7 +262,11 @@ struct Renderer::Impl {
   std::vector<UiSource> uiSources;
   OffscreenTarget eye;  // each eye in turn
   int eyeSamples = 4;
-  int flushEvery = 0;  // opaque draws between flushes; 0 for never
+  // Software GL: mesh draws are handed to its threads in parts of kPartDraws (0: not at all), and
+  // the draws of at most kPartsAhead parts wait to be shaded.
+  int partDraws = 0;
+  int sincePart = 0;
+  std::deque<GLsync> partsAhead;
   LensAreaCache lensAreaCache;
   std::vector<float> lensAreaVertices;  // as UI vertices
   VisionPass vision;
@@ -373,18 +406,18 @@ struct Renderer::Impl {
     std::stable_sort(f.opaque.begin(), f.opaque.end(),
                      [&gap](const Batch& a, const Batch& c) { return gap(a) < gap(c); });
     for (Batch& b : f.opaque) {
-      auto d = [from](const glm::mat4& m) {
-        const glm::vec3 p(m[3]);
+      auto d = [from](const Instance& i) {
+        const glm::vec3 p(i.model[3]);
         return glm::dot(p - from, p - from);
       };
-      std::sort(b.models.begin(), b.models.end(),
-                [&d](const glm::mat4& a, const glm::mat4& c) { return d(a) < d(c); });
+      std::sort(b.instances.begin(), b.instances.end(),
+                [&d](const Instance& a, const Instance& c) { return d(a) < d(c); });
     }
   }
 
   FrameData gather(Scene& scene, const Node* head) {
     FrameData f;
-    std::map<std::tuple<int, const Material*, glm::ivec3>, std::size_t, BatchKeyLess> index;
+    std::map<BatchKey, std::size_t, BatchKeyLess> index;
     std::vector<glm::mat4> tiles;
     for (MeshRenderer* r : scene.findComponents<MeshRenderer>()) {
       if (!r->enabled()) continue;
@@ -404,21 +437,23 @@ struct Renderer::Impl {
         continue;
       }
       tiles.clear();
-      if (tileable(*kind, *m)) {
-        const GpuMesh& g = meshes[static_cast<std::size_t>(*kind)];
+      const GpuMesh& g = meshes[static_cast<std::size_t>(*kind)];
+      if (tileable(*kind, *m))
         splitIntoTiles(model, g.lo, g.hi, kBatchCell, tiles);
-      } else {
+      else
         tiles.push_back(model);
-      }
       for (const glm::mat4& tile : tiles) {
         const glm::ivec3 cell(glm::floor(glm::vec3(tile[3]) / kBatchCell));
-        auto key = std::make_tuple(static_cast<int>(*kind), m, cell);
+        const BatchKey key{static_cast<int>(*kind), lookOf(*m), cell};
         auto it = index.find(key);
         if (it == index.end()) {
           it = index.emplace(key, f.opaque.size()).first;
-          f.opaque.push_back({*kind, m, {}, {}, {}});
+          f.opaque.push_back({*kind, lookOf(*m), {}, {}, {}});
         }
-        f.opaque[it->second].models.push_back(tile);
+        Batch& b = f.opaque[it->second];
+        const Bounds placed = boundsOf(&tile, 1, g.lo, g.hi);
+        b.bounds = b.instances.empty() ? placed : enclosing(b.bounds, placed);
+        b.instances.push_back(instanceOf(*m, tile));
       }
     }
     for (Light* l : scene.findComponents<Light>()) {
@@ -442,13 +477,12 @@ struct Renderer::Impl {
   void pickLightsFor(FrameData& f) {
     constexpr int kLimit = shaders::kMaxLightsPerDraw;
     std::size_t most = 0;
-    for (Batch& b : f.opaque) {
-      const GpuMesh& g = meshes[static_cast<std::size_t>(b.mesh)];
-      b.bounds = boundsOf(b.models.data(), b.models.size(), g.lo, g.hi);
-      most = std::max(most, pickLights(f.lights, b.bounds, kLimit, b.lights));
-    }
+    for (Batch& b : f.opaque)
+      if (b.look.lit) most = std::max(most, pickLights(f.lights, b.bounds, kLimit, b.lights));
+    // Blended materials are never lit.
     for (auto* items : {&f.transparent, &f.attached})
       for (TransparentItem& t : *items) {
+        if (t.material->shading != Shading::Lit) continue;
         const GpuMesh& g = meshes[static_cast<std::size_t>(t.mesh)];
         most = std::max(most,
                         pickLights(f.lights, boundsOf(&t.model, 1, g.lo, g.hi), kLimit, t.lights));
@@ -470,13 +504,9 @@ struct Renderer::Impl {
   }
 
   // Drawing -----------------------------------------------------------------------------------
-  void setMaterial(const Material& m) {
-    glUniform4fv(mesh->at("uColor"), 1, glm::value_ptr(m.color));
-    glUniform1i(mesh->at("uLit"), m.shading == Shading::Lit ? 1 : 0);
-    boundLit = m.shading == Shading::Lit;
-    glUniform1f(mesh->at("uEmission"), m.emission);
-    if (hasPicture(m)) {
-      glUniform1i(mesh->at("uFlipV"), bind(*m.mainTexture) ? 0 : 1);
+  void bindPicture(const Texture* picture) {
+    if (picture) {
+      glUniform1i(mesh->at("uFlipV"), bind(*picture) ? 0 : 1);
     } else {
       // A picture left bound may be the target being drawn: WebGL refuses that draw.
       glActiveTexture(GL_TEXTURE0);
@@ -484,7 +514,7 @@ struct Renderer::Impl {
     }
   }
 
-  void drawInstances(MeshKind kind, const glm::mat4* models, std::size_t count) {
+  void drawInstances(MeshKind kind, const Instance* instances, std::size_t count) {
     GpuMesh& g = meshes[static_cast<std::size_t>(kind)];
     // Closed meshes never show their inside; planes and quads stay two-sided.
     if (kind == MeshKind::Plane || kind == MeshKind::Quad)
@@ -493,16 +523,41 @@ struct Renderer::Impl {
       glEnable(GL_CULL_FACE);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.instances);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(glm::mat4)), models,
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Instance)), instances,
                  GL_STREAM_DRAW);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
+    if (partDraws > 0 && ++sincePart == partDraws) handOverPart();
     counts.drawCalls += 1;
     counts.triangles += g.triangles * static_cast<std::int64_t>(count);
     if (boundLit) {
       litDraws += 1;
       lightsShaded += boundLights;
     }
+  }
+
+  // Software GL sorts each draw's triangles into tiles before its threads shade them, with a copy
+  // of the draw's shading state (30-100 KB a draw in all), and frees that only when it next needs
+  // the memory: drawn unpaced, it held about a frame's worth (over 20 MB at 2560x1440). Handed over
+  // in parts, with the sorting held back while more than kPartsAhead parts wait, it holds a few
+  // parts' worth, and its threads still have the next part to shade.
+  static constexpr std::size_t kPartsAhead = 2;
+
+  void handOverPart() {
+    sincePart = 0;
+    partsAhead.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    if (partsAhead.size() <= kPartsAhead) return;
+    constexpr GLuint64 kSecond = 1000000000;
+    glClientWaitSync(partsAhead.front(), GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+    glDeleteSync(partsAhead.front());
+    partsAhead.pop_front();
+  }
+
+  void forgetParts() {
+    for (GLsync s : partsAhead)
+      glDeleteSync(s);
+    partsAhead.clear();
+    sincePart = 0;
   }
 
   // Overlays before the eyes never sink into walls the participant stands close to.
@@ -519,10 +574,15 @@ struct Renderer::Impl {
       else
         glDisable(GL_BLEND);
       glDepthMask(blend ? GL_FALSE : GL_TRUE);
-      if (prepareDraw(f, *t.material, t.lights)) drawInstances(t.mesh, &t.model, 1);
+      drawItem(f, t);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
+  }
+
+  void drawItem(const FrameData& f, const TransparentItem& t) {
+    const Instance one = instanceOf(*t.material, t.model);
+    if (prepareDraw(f, lookOf(*t.material), t.lights)) drawInstances(t.mesh, &one, 1);
   }
 
   // The view the mesh variants are bound for next; each takes its uniforms when first bound.
@@ -577,14 +637,15 @@ struct Renderer::Impl {
     return true;
   }
 
-  // Binds the program for the draw's lights (none when unlit), then its material and lights;
+  // Binds the program for the draw's lights (none when unlit), then its picture and lights;
   // false when the draw cannot be shaded.
-  bool prepareDraw(const FrameData& f, const Material& m, const std::vector<int>& picked) {
-    const bool lit = m.shading == Shading::Lit;
+  bool prepareDraw(const FrameData& f, const Look& look, const std::vector<int>& picked) {
+    const bool lit = look.lit;
     const LightUpload u = lit ? packLights(f.lights, picked) : LightUpload{};
     const int slots = shaderLightSlots(u.count);
-    if (!bindMeshVariant({slots, hasPicture(m), u.spots})) return false;
-    setMaterial(m);
+    if (!bindMeshVariant({slots, look.picture != nullptr, u.spots})) return false;
+    bindPicture(look.picture);
+    boundLit = lit;
     if (slots > 0) {
       glUniform4fv(mesh->at("uLightPos"), slots, glm::value_ptr(u.pos[0]));
       glUniform4fv(mesh->at("uLightColor"), slots, glm::value_ptr(u.color[0]));
@@ -599,17 +660,9 @@ struct Renderer::Impl {
     useMeshProgram(eye, vp);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    int sinceFlush = 0;
-    for (const Batch& b : f.opaque) {
-      if (!prepareDraw(f, *b.material, b.lights)) continue;
-      drawInstances(b.mesh, b.models.data(), b.models.size());
-      // Software GL sorts every draw's triangles into tiles before it shades any: handed over
-      // in parts, its threads shade while the rest is sorted, and fewer sorted triangles wait.
-      if (flushEvery > 0 && ++sinceFlush == flushEvery) {
-        glFlush();
-        sinceFlush = 0;
-      }
-    }
+    for (const Batch& b : f.opaque)
+      if (prepareDraw(f, b.look, b.lights))
+        drawInstances(b.mesh, b.instances.data(), b.instances.size());
     glDisable(GL_CULL_FACE);
     if (f.transparent.empty()) return;
     // Back to front, so that what is behind shows through.
@@ -623,9 +676,8 @@ struct Renderer::Impl {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const auto& [d, t] : order) {
-      if (prepareDraw(f, *t->material, t->lights)) drawInstances(t->mesh, &t->model, 1);
-    }
+    for (const auto& [d, t] : order)
+      drawItem(f, *t);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
   }
@@ -1030,7 +1082,7 @@ bool Renderer::init(std::string& error) {
     return false;
   }
   m.eyeSamples = preferredSamples();
-  m.flushEvery = softwareGl() ? 128 : 0;
+  m.partDraws = softwareGl() ? kPartDraws : 0;
   m.releasesCompiler = softwareGl();
   m.white.resize(1, 1);
   std::fill(m.white.pixels.begin(), m.white.pixels.end(), 255);
@@ -1066,6 +1118,7 @@ void Renderer::release() {
     if (v.program.id) glDeleteProgram(v.program.id);
   m.meshVariants = {};
   m.mesh = nullptr;
+  m.forgetParts();
   m.visionFailed = false;
   m.visionLinked = false;
   m.eye.release();
@@ -1100,6 +1153,7 @@ void Renderer::render(Scene* scene, int width, int height, unsigned framebuffer,
     m.drawUi(view.overlay, UiSpace::Screen, glm::ortho(0.0f, float(width), 0.0f, float(height)));
   }
   if (view.stats) m.drawStats(width, height);
+  m.forgetParts();
   RenderStats& stats = m.app.state<RenderStats>();
   stats.drawCalls = m.counts.drawCalls;
   stats.triangles = m.counts.triangles;

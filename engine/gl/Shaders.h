@@ -15,10 +15,14 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec2 aShading;  // emission, 1 when lit
 uniform mat4 uViewProj;
+uniform int uFlipV;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec2 vUv;
+out vec4 vUv;  // xy texture coordinates, zw aShading (one input less to set up per triangle)
+flat out vec4 vColor;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
@@ -26,7 +30,8 @@ void main() {
   // Exact for rotation and scale (no shear), and far cheaper than an inverse per vertex.
   mat3 m = mat3(model);
   vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
-  vUv = aUv;
+  vUv = vec4(aUv.x, uFlipV == 1 ? 1.0 - aUv.y : aUv.y, aShading);
+  vColor = aColor;
   gl_Position = uViewProj * world;
 }
 )";
@@ -40,12 +45,9 @@ void main() {
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec2 vUv;
-uniform vec4 uColor;
+in vec4 vUv;
+flat in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uFlipV;
-uniform int uLit;
-uniform float uEmission;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec4 uLightPos[16];    // xyz position, w 1 / range^2
@@ -53,30 +55,28 @@ uniform vec4 uLightColor[16];  // rgb colour * intensity, w cosine where a spot'
 uniform vec4 uLightDir[16];    // xyz direction, w cosine of the half cone
 out vec4 fragColor;
 void main() {
-  vec4 base = uColor;
+  vec4 base = vColor;
 #if TEXTURED
-  base *= texture(uTex, uFlipV == 1 ? vec2(vUv.x, 1.0 - vUv.y) : vUv);
+  base *= texture(uTex, vUv.xy);
 #endif
-  vec3 rgb = base.rgb;
-  if (uLit == 1) {
-    vec3 n = normalize(vNormal);
-    vec3 toEye = uCamPos - vWorld;
-    if (dot(n, toEye) < 0.0) n = -n;
-    vec3 light = uAmbient;
-    for (int i = 0; i < LIGHTS; ++i) {
-      vec3 d = uLightPos[i].xyz - vWorld;
-      float d2 = dot(d, d);
-      float inv = inversesqrt(max(d2, 1e-8));  // 1 / distance, without a square root
-      float f = clamp(1.0 - d2 * uLightPos[i].w, 0.0, 1.0);
-      float share = f * f * max(dot(n, d), 0.0) * inv;
+  vec3 n = normalize(vNormal);
+  vec3 toEye = uCamPos - vWorld;
+  if (dot(n, toEye) < 0.0) n = -n;
+  vec3 light = uAmbient;
+  for (int i = 0; i < LIGHTS; ++i) {
+    vec3 d = uLightPos[i].xyz - vWorld;
+    float d2 = dot(d, d);
+    float inv = inversesqrt(max(d2, 1e-8));  // 1 / distance, without a square root
+    float f = clamp(1.0 - d2 * uLightPos[i].w, 0.0, 1.0);
+    float share = f * f * max(dot(n, d), 0.0) * inv;
 #if SPOTS
-      share *= smoothstep(uLightDir[i].w, uLightColor[i].w, -dot(d, uLightDir[i].xyz) * inv);
+    share *= smoothstep(uLightDir[i].w, uLightColor[i].w, -dot(d, uLightDir[i].xyz) * inv);
 #endif
-      light += uLightColor[i].rgb * share;
-    }
-    rgb = base.rgb * light;
+    light += uLightColor[i].rgb * share;
   }
-  rgb += base.rgb * uEmission;
+  // Interpolated, the flag may stray from 1 by a rounding step.
+  vec3 rgb = vUv.w > 0.5 ? base.rgb * light : base.rgb;
+  rgb += base.rgb * vUv.z;
   fragColor = vec4(rgb, base.a);
 }
 )";

@@ -258,6 +258,73 @@ TEST(RenderPixels, BeyondTheLightLimitTheNearestLightsStay) {
   EXPECT_TRUE(f.world.logged("more than 16 lights reach one draw; the farthest are left out"));
 }
 
+// A material's colour, emission and lighting travel with each instance: cubes of three lit
+// materials in one cell are drawn as one, each in its own look.
+TEST(RenderPixels, MaterialsSharingOneDrawKeepTheirOwnLook) {
+  Fixture f;
+  f.cube->setPosition({0, 0, -50});                                  // behind the camera
+  f.sun->node().setRotation(engine::math::lookRotation({0, 0, 1}));  // onto the faces seen
+  f.camera->setPosition({1.2f, 1, 0});
+  engine::Material green, blue;
+  green.color = {0, 0.5f, 0, 1};
+  green.emission = 0.5f;
+  blue.color = {0, 0, 0.8f, 1};
+  std::vector<engine::MeshRenderer*> cubes;
+  for (float x : {0.5f, 1.2f, 1.9f}) {
+    auto& n = f.world.node("Box");
+    n.setPosition({x, 1, 3});
+    n.setLocalScale(glm::vec3(0.5f));
+    cubes.push_back(&n.addComponent<engine::MeshRenderer>());
+    cubes.back()->material = &f.grey;
+  }
+  f.render();
+  const int oneMaterial = f.world.app.state<engine::RenderStats>().drawCalls;
+  cubes[1]->material = &green;
+  cubes[2]->material = &blue;
+  const Picture p = f.render();
+  EXPECT_EQ(f.world.app.state<engine::RenderStats>().drawCalls, oneMaterial);
+  // Ambient 0.1 and the sun's 1.0 fall on each front face; emission adds its share unlit.
+  const struct {
+    int x;
+    glm::vec3 rgb;
+  } expected[] = {{kW / 2 - 40, glm::vec3(0.88f)},
+                  {kW / 2, {0, 0.5f * 1.1f + 0.5f * 0.5f, 0}},
+                  {kW / 2 + 40, {0, 0, 0.88f}}};
+  for (const auto& e : expected)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(p.at(e.x, kH / 2)[c], e.rgb[c], 2.0f / 255)
+          << "at x " << e.x << ", channel " << c;
+}
+
+// Software GL takes the draws in parts, waiting on earlier ones: every draw of a frame of many
+// still lands.
+TEST(RenderPixels, EveryDrawOfAFrameOfManyLands) {
+  Fixture f;
+  f.cube->setPosition({0, 0, -50});
+  engine::Material white;
+  white.color = {1, 1, 1, 1};
+  white.shading = engine::Shading::Unlit;
+  // 10 x 10 boxes 2 m wide, each in its own cell (a draw each), 60 m ahead.
+  constexpr float kDepth = 60, kStep = 4.5f;
+  for (int i = 0; i < 100; ++i) {
+    auto& n = f.world.node("Box");
+    n.setPosition({(i % 10 - 4.5f) * kStep, (i / 10 - 4.5f) * kStep, kDepth});
+    n.setLocalScale(glm::vec3(2));
+    n.addComponent<engine::MeshRenderer>().material = &white;
+  }
+  const Picture p = f.render();
+  EXPECT_GE(f.world.app.state<engine::RenderStats>().drawCalls, 100);
+  const float half = kDepth * std::tan(glm::radians(30.0f));  // half the view's height there
+  int missing = 0;
+  for (int i = 0; i < 100; ++i) {
+    const float x = (i % 10 - 4.5f) * kStep, y = (i / 10 - 4.5f) * kStep;
+    const int px = static_cast<int>(kW / 2 + x / (half * kW / kH) * kW / 2);
+    const int py = static_cast<int>(kH / 2 - y / half * kH / 2);
+    missing += p.luma(px, py) > 0.9f ? 0 : 1;
+  }
+  EXPECT_EQ(missing, 0);
+}
+
 TEST(RenderPixels, WorldTextLeavesGlyphPixels) {
   Fixture f;
   // The label sits above the cube, in the upper part of the picture.
