@@ -110,32 +110,20 @@ void main() {
 )";
 
 // Each frame, as the viewer's lenses take the eye's picture: where the lens looks, the picture
-// through the baked light and displacement, blurred and with its contrast lowered. The lens
-// bend is the renderer's own (r = 1 at the eye's horizontal edge; outside the picture is black).
+// through the baked light and displacement, blurred and with its contrast lowered (here, or
+// already in the smaller picture the blur reads: see the contrast pass). The lens bend is the
+// renderer's own (r = 1 at the eye's horizontal edge; outside the picture is black).
 constexpr const char* kLookFragment = R"(
 uniform sampler2D uSource;
 uniform sampler2D uStatic;
 uniform sampler2D uBlurLevel;  // the picture or a smaller one of it, whichever suits the blur
-uniform sampler2D uMeanLevel;  // the local mean, spread as the mean pass draws it
-uniform vec2 uMeanSize;        // its texels
-uniform vec2 uMeanBlocks;
-uniform vec2 uMeanTarget;      // the size of the picture it is spread over
+uniform sampler2D uMeanLevel;  // the local mean
 uniform vec2 uK;
 uniform float uAspect;      // eye width / height
 uniform vec2 uBlurOffset;   // uv of the taps around the centre
 uniform float uContrast;
 uniform float uHaze;
 out vec4 fragColor;
-
-#if MEAN == 1
-// One filtered read inside the block that holds the four texels around the point: the blocks
-// overlap by one texel, so none has to be read across a block's edge.
-vec3 meanAt(vec2 uv) {
-  vec2 p = clamp(uv * uMeanSize - 0.5, vec2(0.0), uMeanSize - 1.0);
-  vec2 block = min(floor(p / 3.0), uMeanBlocks - 1.0);
-  return texture(uMeanLevel, (block * float(SPREAD) + p - 3.0 * block + 0.5) / uMeanTarget).rgb;
-}
-#endif
 
 vec3 blurred(vec2 uv) {
 #if BLUR == 0
@@ -165,7 +153,7 @@ void main() {
   vec2 uv = clamp(s + (baked.gb * 2.0 - 1.0) * uOffsetRange, 0.0, 1.0);
   vec3 c = blurred(uv);
 #if MEAN == 1
-  vec3 mean = meanAt(uv);
+  vec3 mean = texture(uMeanLevel, uv).rgb;
   c = mean + (c - mean) * uContrast;
   c = mix(c, mix(mean, vec3(1.0), 0.6), uHaze);
 #endif
@@ -192,9 +180,10 @@ void main() {
 // Drawn as one small picture it would lie in one tile of a tiling rasterizer, which shades a
 // tile on one thread: software GL would make it on one core while the others wait, longer than
 // the rest of the pass. So it is drawn in blocks of 4x4 texels (the least such a rasterizer
-// shades at once), SPREAD pixels apart, each in a tile of its own. Neighbouring blocks share a
-// row and a column (block b holds texels 3b to 3b + 3), so the look reads it filtered within
-// one block.
+// shades at once), SPREAD pixels apart, each in a tile of its own, and then copied together
+// into one small picture (block b holds texels 3b to 3b + 3: neighbours share a row and a
+// column). A copy is no draw: it costs no switch of target, and its reader needs no arithmetic
+// to find a texel.
 constexpr int kSpread = 64;
 
 // The 4x4 blocks of the spread mean: one quad each, from the vertex index alone.
@@ -232,6 +221,23 @@ void main() {
 }
 )";
 
+// When the blur reads the 4 times smaller picture, the contrast is lowered there, a sixteenth
+// of the pixels, and the look reads no mean: contrast loss and haze are a weighting of the
+// picture and its local mean, linear in both, and the blur, linear too, leaves the smooth mean
+// as it is. c = k b + (1 - k) m, then hazed: (1 - h) c + h (0.4 m + 0.6).
+constexpr const char* kContrastFragment = R"(
+in vec2 vUv;
+uniform sampler2D uFrom;
+uniform sampler2D uMeanLevel;
+uniform vec3 uParts;  // of the picture, of the mean, and the haze's own light
+out vec4 fragColor;
+void main() {
+  vec3 c = texelFetch(uFrom, ivec2(gl_FragCoord.xy), 0).rgb;
+  vec3 mean = texture(uMeanLevel, vUv).rgb;
+  fragColor = vec4(c * uParts.x + mean * uParts.y + uParts.z, 1.0);
+}
+)";
+
 static_assert(kFieldMapSide == 55, "the fragment shader reads the field map as 55 degrees wide");
 
 }  // namespace
@@ -245,11 +251,15 @@ bool VisionPass::init(std::string& error) {
   bool ok = bake_ != 0;
   const std::string spread = "#define SPREAD " + std::to_string(kSpread) + "\n";
   for (std::size_t i = 0; ok && i < look_.size(); ++i) {
-    const std::string look = spread + "#define BLUR " + (i & kLookBlur ? "1" : "0") +
+    const std::string look = std::string("#define BLUR ") + (i & kLookBlur ? "1" : "0") +
                              "\n#define MEAN " + (i & kLookMean ? "1" : "0") + "\n" + kAngles +
                              kLookFragment;
     look_[i] = linkProgram(kLensVertex, look.c_str(), error);
     ok = look_[i] != 0;
+  }
+  if (ok) {
+    contrast_ = linkProgram(kVertex, kContrastFragment, error);
+    ok = contrast_ != 0;
   }
   // By what the mean is made from: the eye's picture (64 pixels a side) or the quarter (16).
   for (std::size_t i = 0; ok && i < mean_.size(); ++i) {
@@ -281,8 +291,8 @@ bool VisionPass::init(std::string& error) {
 }
 
 void VisionPass::release() {
-  for (unsigned* p :
-       {&bake_, &quarter_, &look_[0], &look_[1], &look_[2], &look_[3], &mean_[0], &mean_[1]}) {
+  for (unsigned* p : {&bake_, &quarter_, &contrast_, &look_[0], &look_[1], &look_[2], &look_[3],
+                      &mean_[0], &mean_[1]}) {
     if (*p) glDeleteProgram(*p);
     *p = 0;
   }
@@ -294,7 +304,8 @@ void VisionPass::release() {
   lensArea_ = {};
   if (field_[0]) glDeleteTextures(2, field_.data());
   field_ = {};
-  for (Target* t : {&eyes_[0].baked, &eyes_[1].baked, &quarterTarget_, &meanTarget_}) {
+  for (Target* t : {&eyes_[0].baked, &eyes_[1].baked, &quarterTarget_, &contrastTarget_,
+                    &meanTarget_, &meanPicture_}) {
     if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
     if (t->texture) glDeleteTextures(1, &t->texture);
     *t = {};
@@ -462,6 +473,37 @@ bool VisionPass::makeMean(const Target* quarter, unsigned source, int width, int
   return true;
 }
 
+bool VisionPass::lowerContrast(const EyeVision& v, const Target& from, Target& to) {
+  if (!ensure(to, from.width, from.height)) return false;
+  const float k = std::clamp(v.contrast, 0.0f, 1.0f), h = std::clamp(v.haze, 0.0f, 1.0f);
+  glUseProgram(contrast_);
+  auto at = [this](const char* name) { return glGetUniformLocation(contrast_, name); };
+  glUniform1i(at("uFrom"), 0);
+  glUniform1i(at("uMeanLevel"), 1);
+  glUniform3f(at("uParts"), (1 - h) * k, (1 - h) * (1 - k) + 0.4f * h, 0.6f * h);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, meanPicture_.texture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, from.texture);
+  glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
+  glViewport(0, 0, to.width, to.height);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  return true;
+}
+
+bool VisionPass::gatherMean(int width, int height) {
+  const int across = meanTexels(width), down = meanTexels(height);
+  if (!ensure(meanPicture_, across, down)) return false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, meanTarget_.fbo);
+  glBindTexture(GL_TEXTURE_2D, meanPicture_.texture);
+  for (int by = 0; by < meanBlocks(height); ++by)
+    for (int bx = 0; bx < meanBlocks(width); ++bx)
+      glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 3 * bx, 3 * by, bx * kSpread, by * kSpread,
+                          std::min(4, across - 3 * bx), std::min(4, down - 3 * by));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return true;
+}
+
 bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, int width,
                          int height, float fieldOfView) {
   EyeTargets& e = eyes_[static_cast<std::size_t>(eye)];
@@ -484,13 +526,16 @@ bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, 
   }
   // The smaller pictures the blur and the local mean read, only as far as they are needed: 4
   // times smaller for a wide blur, and the local mean (a block about a tenth of the view high),
-  // made from the smaller one when there is one. Each costs a switch of target, which a
-  // software GL pays dearly for.
+  // made from the smaller one when there is one. Then the contrast is laid into the picture the
+  // blur reads. Each costs a switch of target, which a software GL pays dearly for.
   const bool quarter = blurFromQuarter(blurPixels(vision, height, fieldOfView));
   glActiveTexture(GL_TEXTURE0);
   bool ok = !quarter || makeQuarter(source, width, height, quarterTarget_);
-  if (ok && needsMean(vision))
-    ok = makeMean(quarter ? &quarterTarget_ : nullptr, source, width, height, meanTarget_);
+  if (ok && needsMean(vision)) {
+    ok = makeMean(quarter ? &quarterTarget_ : nullptr, source, width, height, meanTarget_) &&
+         gatherMean(width, height);
+    if (ok && quarter) ok = lowerContrast(vision, quarterTarget_, contrastTarget_);
+  }
   glBindVertexArray(0);
   return ok;
 }
@@ -501,26 +546,25 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   const int w = e.baked.width, h = e.baked.height;
   const float sigma = blurPixels(v, h, e.fieldOfView);
   const bool quarter = blurFromQuarter(sigma);
-  const unsigned units[] = {source, e.baked.texture, quarter ? quarterTarget_.texture : source,
-                            needsMean(v) ? meanTarget_.texture : source};
+  // With the blur from the smaller picture, the contrast is in it already.
+  const bool mean = needsMean(v) && !quarter;
+  const Target& blurFrom = needsMean(v) ? contrastTarget_ : quarterTarget_;
+  const unsigned units[] = {source, e.baked.texture, quarter ? blurFrom.texture : source,
+                            mean ? meanPicture_.texture : source};
   for (int u = 3; u >= 0; --u) {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
     glBindTexture(GL_TEXTURE_2D, units[u]);
   }
   const bool blur = sigma >= 0.5f;
-  const unsigned look = look_[(blur ? kLookBlur : 0u) | (needsMean(v) ? kLookMean : 0u)];
+  const unsigned look = look_[(blur ? kLookBlur : 0u) | (mean ? kLookMean : 0u)];
   glUseProgram(look);
   auto at = [look](const char* name) { return glGetUniformLocation(look, name); };
   glUniform1i(at("uSource"), 0);
   glUniform1i(at("uStatic"), 1);
   glUniform1i(at("uBlurLevel"), 2);
   glUniform1i(at("uMeanLevel"), 3);
-  glUniform2f(at("uMeanSize"), static_cast<float>(meanTexels(w)),
-              static_cast<float>(meanTexels(h)));
-  glUniform2f(at("uMeanBlocks"), static_cast<float>(meanBlocks(w)),
-              static_cast<float>(meanBlocks(h)));
-  glUniform2f(at("uMeanTarget"), static_cast<float>(meanTarget_.width),
-              static_cast<float>(meanTarget_.height));
+  glUniform1f(at("uContrast"), v.contrast);
+  glUniform1f(at("uHaze"), v.haze);
   setAngles(look, v, w, h, e.fieldOfView);
   glUniform2fv(at("uK"), 1, glm::value_ptr(lensK));
   glUniform1f(at("uAspect"), static_cast<float>(w) / static_cast<float>(h));
@@ -529,8 +573,6 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   const float own = quarter ? kQuarterSmoothing : 0.0f;
   const float spread = std::sqrt(std::max(sigma * sigma - own * own, 0.0f));
   glUniform2f(at("uBlurOffset"), spread / static_cast<float>(w), spread / static_cast<float>(h));
-  glUniform1f(at("uContrast"), v.contrast);
-  glUniform1f(at("uHaze"), v.haze);
   glBindVertexArray(lensVao_);
   if (lensArea_.update(lensK, static_cast<float>(w) / static_cast<float>(h))) {
     const std::vector<glm::vec2>& area = lensArea_.triangles();
