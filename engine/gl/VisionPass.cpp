@@ -121,8 +121,8 @@ uniform sampler2D uMeanLevel;  // the local mean
 uniform vec2 uK;
 uniform float uAspect;      // eye width / height
 uniform vec2 uBlurOffset;   // uv of the taps around the centre
-uniform float uContrast;
-uniform float uHaze;
+uniform vec4 uShift;        // the baked displacement's scale and offset into uv
+uniform vec3 uParts;        // of the picture, of the mean, and the haze's own light (see below)
 out vec4 fragColor;
 
 vec3 blurred(vec2 uv) {
@@ -145,17 +145,13 @@ void main() {
     fragColor = vec4(0.0, 0.0, 0.0, 1.0);
     return;
   }
+  // Where nothing is seen the light is 0 and the pixel black; a branch to skip the reads would
+  // cost a software GL more than it saves, as it runs both sides.
   vec4 baked = texture(uStatic, s);
-  if (baked.r <= 0.0) {  // nothing seen here: no reads of the picture
-    fragColor = vec4(0.0, 0.0, 0.0, 1.0);
-    return;
-  }
-  vec2 uv = clamp(s + (baked.gb * 2.0 - 1.0) * uOffsetRange, 0.0, 1.0);
+  vec2 uv = s + baked.gb * uShift.xy + uShift.zw;
   vec3 c = blurred(uv);
 #if MEAN == 1
-  vec3 mean = texture(uMeanLevel, uv).rgb;
-  c = mean + (c - mean) * uContrast;
-  c = mix(c, mix(mean, vec3(1.0), 0.6), uHaze);
+  c = c * uParts.x + texture(uMeanLevel, uv).rgb * uParts.y + uParts.z;
 #endif
   fragColor = vec4(c * baked.r, 1.0);
 }
@@ -181,21 +177,22 @@ void main() {
 // tile on one thread: software GL would make it on one core while the others wait, longer than
 // the rest of the pass. So it is drawn in blocks of 4x4 texels (the least such a rasterizer
 // shades at once), SPREAD pixels apart, each in a tile of its own, and then copied together
-// into one small picture (block b holds texels 3b to 3b + 3: neighbours share a row and a
-// column). A copy is no draw: it costs no switch of target, and its reader needs no arithmetic
-// to find a texel.
+// into one small picture (block b holds texels 4b to 4b + 3). A copy is no draw: it costs no
+// switch of target, and its reader needs no arithmetic to find a texel.
 constexpr int kSpread = 64;
 
-// The 4x4 blocks of the spread mean: one quad each, from the vertex index alone.
+// The blocks of the spread mean: one quad each, from the vertex index alone, the last ones cut
+// to the texels there are.
 constexpr const char* kMeanVertex = R"(
 uniform int uBlocksAcross;
 uniform vec2 uTargetSize;
+uniform ivec2 uMeanSize;
 void main() {
   int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
   vec2 c = vec2(corner == 1 || corner == 2 || corner == 4 ? 1.0 : 0.0,
                 corner == 2 || corner == 4 || corner == 5 ? 1.0 : 0.0);
   vec2 block = vec2(float(quad % uBlocksAcross), float(quad / uBlocksAcross));
-  vec2 p = block * float(SPREAD) + c * 4.0;
+  vec2 p = block * float(SPREAD) + c * min(vec2(4.0), vec2(uMeanSize) - block * 4.0);
   gl_Position = vec4(p / uTargetSize * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -210,7 +207,7 @@ uniform ivec2 uMeanSize;
 out vec4 fragColor;
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
-  ivec2 m = (p / SPREAD) * 3 + (p % SPREAD);
+  ivec2 m = (p / SPREAD) * 4 + (p % SPREAD);
   vec2 uv = (vec2(m) + 0.5) / vec2(uMeanSize);
   vec4 sum = vec4(0.0);
   for (int j = 0; j < TAPS; ++j)
@@ -224,7 +221,7 @@ void main() {
 // When the blur reads the 4 times smaller picture, the contrast is lowered there, a sixteenth
 // of the pixels, and the look reads no mean: contrast loss and haze are a weighting of the
 // picture and its local mean, linear in both, and the blur, linear too, leaves the smooth mean
-// as it is. c = k b + (1 - k) m, then hazed: (1 - h) c + h (0.4 m + 0.6).
+// as it is.
 constexpr const char* kContrastFragment = R"(
 in vec2 vUv;
 uniform sampler2D uFrom;
@@ -378,6 +375,14 @@ bool needsMean(const EyeVision& v) {
   return v.contrast < 1 || v.haze > 0;
 }
 
+// Contrast loss and haze as a weighting of the blurred picture b and its local mean m: the
+// contrast k gives c = k b + (1 - k) m, the haze h then (1 - h) c + h (0.4 m + 0.6). The parts
+// of b and m, and the light the haze adds.
+glm::vec3 contrastParts(const EyeVision& v) {
+  const float k = v.contrast, h = v.haze;
+  return {(1 - h) * k, (1 - h) * (1 - k) + 0.4f * h, 0.6f * h};
+}
+
 // Whether the eye's baked picture holds a displacement besides the light let through.
 bool displaces(const EyeVision& v) {
   return v.distortion.radius > 0 && v.distortion.amplitude > 0;
@@ -388,13 +393,13 @@ int meanTexels(int size) {
   return (size + 63) / 64;
 }
 int meanBlocks(int size) {
-  return std::max((meanTexels(size) + 1) / 3, 1);
+  return (meanTexels(size) + 3) / 4;
 }
 
 }  // namespace
 
-void VisionPass::setAngles(unsigned program, const EyeVision& v, int width, int height,
-                           float fieldOfView) {
+glm::vec2 VisionPass::setAngles(unsigned program, const EyeVision& v, int width, int height,
+                                float fieldOfView) {
   const float tanY = tanHalfHeight(fieldOfView);
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
   const glm::vec2 tanHalf(tanY * aspect, tanY);
@@ -404,6 +409,7 @@ void VisionPass::setAngles(unsigned program, const EyeVision& v, int width, int 
   const float reach = d.radius > 0 ? glm::radians(std::max(d.amplitude, 0.0f)) * 1.5f : 0.0f;
   const glm::vec2 range = reach / (2.0f * tanHalf);
   glUniform2fv(glGetUniformLocation(program, "uOffsetRange"), 1, glm::value_ptr(range));
+  return range;
 }
 
 void VisionPass::bake(EyeSide eye, const EyeVision& v, int width, int height, float fieldOfView) {
@@ -475,12 +481,11 @@ bool VisionPass::makeMean(const Target* quarter, unsigned source, int width, int
 
 bool VisionPass::lowerContrast(const EyeVision& v, const Target& from, Target& to) {
   if (!ensure(to, from.width, from.height)) return false;
-  const float k = std::clamp(v.contrast, 0.0f, 1.0f), h = std::clamp(v.haze, 0.0f, 1.0f);
   glUseProgram(contrast_);
   auto at = [this](const char* name) { return glGetUniformLocation(contrast_, name); };
   glUniform1i(at("uFrom"), 0);
   glUniform1i(at("uMeanLevel"), 1);
-  glUniform3f(at("uParts"), (1 - h) * k, (1 - h) * (1 - k) + 0.4f * h, 0.6f * h);
+  glUniform3fv(at("uParts"), 1, glm::value_ptr(contrastParts(v)));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, meanPicture_.texture);
   glActiveTexture(GL_TEXTURE0);
@@ -498,8 +503,8 @@ bool VisionPass::gatherMean(int width, int height) {
   glBindTexture(GL_TEXTURE_2D, meanPicture_.texture);
   for (int by = 0; by < meanBlocks(height); ++by)
     for (int bx = 0; bx < meanBlocks(width); ++bx)
-      glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 3 * bx, 3 * by, bx * kSpread, by * kSpread,
-                          std::min(4, across - 3 * bx), std::min(4, down - 3 * by));
+      glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 4 * bx, 4 * by, bx * kSpread, by * kSpread,
+                          std::min(4, across - 4 * bx), std::min(4, down - 4 * by));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   return true;
 }
@@ -526,8 +531,8 @@ bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, 
   }
   // The smaller pictures the blur and the local mean read, only as far as they are needed: 4
   // times smaller for a wide blur, and the local mean (a block about a tenth of the view high),
-  // made from the smaller one when there is one. Then the contrast is laid into the picture the
-  // blur reads. Each costs a switch of target, which a software GL pays dearly for.
+  // made from the smaller one when there is one, and then the smaller one with the contrast
+  // lowered. Each costs a switch of target, which a software GL pays dearly for.
   const bool quarter = blurFromQuarter(blurPixels(vision, height, fieldOfView));
   glActiveTexture(GL_TEXTURE0);
   bool ok = !quarter || makeQuarter(source, width, height, quarterTarget_);
@@ -563,9 +568,10 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   glUniform1i(at("uStatic"), 1);
   glUniform1i(at("uBlurLevel"), 2);
   glUniform1i(at("uMeanLevel"), 3);
-  glUniform1f(at("uContrast"), v.contrast);
-  glUniform1f(at("uHaze"), v.haze);
-  setAngles(look, v, w, h, e.fieldOfView);
+  glUniform3fv(at("uParts"), 1, glm::value_ptr(contrastParts(v)));
+  // The baked displacement is 0..1 for -range..range (a one-channel picture reads 0: no range).
+  const glm::vec2 range = setAngles(look, v, w, h, e.fieldOfView);
+  glUniform4f(at("uShift"), 2 * range.x, 2 * range.y, -range.x, -range.y);
   glUniform2fv(at("uK"), 1, glm::value_ptr(lensK));
   glUniform1f(at("uAspect"), static_cast<float>(w) / static_cast<float>(h));
   // The taps spread what the smaller picture's own smoothing leaves of the blur (their variance

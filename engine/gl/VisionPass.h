@@ -48,7 +48,9 @@ class VisionPass {
   };
   static void setClampedLinear(unsigned texture);
   bool ensure(Target& t, int width, int height, bool single = false);
-  void setAngles(unsigned program, const EyeVision& v, int width, int height, float fieldOfView);
+  // Returns the displacement's range in uv (see the baked picture).
+  glm::vec2 setAngles(unsigned program, const EyeVision& v, int width, int height,
+                      float fieldOfView);
   void bake(EyeSide eye, const EyeVision& v, int width, int height, float fieldOfView);
   bool makeQuarter(unsigned source, int width, int height, Target& to);
   bool makeMean(const Target* quarter, unsigned source, int width, int height, Target& to);
