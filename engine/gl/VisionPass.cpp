@@ -177,8 +177,8 @@ void main() {
 // tile on one thread: software GL would make it on one core while the others wait, longer than
 // the rest of the pass. So it is drawn in blocks of 4x4 texels (the least such a rasterizer
 // shades at once), SPREAD pixels apart, each in a tile of its own, and then copied together
-// into one small picture (block b holds texels 4b to 4b + 3). A copy is no draw: it costs no
-// switch of target, and its reader needs no arithmetic to find a texel.
+// into one small picture (block b holds texels 4b to 4b + 3), which its reader finds a texel of
+// with no arithmetic. The copies cost next to nothing beside a draw into another target.
 constexpr int kSpread = 64;
 
 // The blocks of the spread mean: one quad each, from the vertex index alone, the last ones cut
@@ -221,7 +221,7 @@ void main() {
 // When the blur reads the 4 times smaller picture, the contrast is lowered there, a sixteenth
 // of the pixels, and the look reads no mean: contrast loss and haze are a weighting of the
 // picture and its local mean, linear in both, and the blur, linear too, leaves the smooth mean
-// as it is.
+// nearly as it is (it softens the mean's block edges a little).
 constexpr const char* kContrastFragment = R"(
 in vec2 vUv;
 uniform sampler2D uFrom;
