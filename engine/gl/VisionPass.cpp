@@ -110,32 +110,20 @@ void main() {
 )";
 
 // Each frame, as the viewer's lenses take the eye's picture: where the lens looks, the picture
-// through the baked light and displacement, blurred and with its contrast lowered. The lens
-// bend is the renderer's own (r = 1 at the eye's horizontal edge; outside the picture is black).
+// through the baked light and displacement, blurred and with its contrast lowered (here, or
+// already in the smaller picture the blur reads: see the contrast pass). The lens bend is the
+// renderer's own (r = 1 at the eye's horizontal edge; outside the picture is black).
 constexpr const char* kLookFragment = R"(
 uniform sampler2D uSource;
 uniform sampler2D uStatic;
 uniform sampler2D uBlurLevel;  // the picture or a smaller one of it, whichever suits the blur
-uniform sampler2D uMeanLevel;  // the local mean, spread as the mean pass draws it
-uniform vec2 uMeanSize;        // its texels
-uniform vec2 uMeanBlocks;
-uniform vec2 uMeanTarget;      // the size of the picture it is spread over
+uniform sampler2D uMeanLevel;  // the local mean
 uniform vec2 uK;
 uniform float uAspect;      // eye width / height
 uniform vec2 uBlurOffset;   // uv of the taps around the centre
-uniform float uContrast;
-uniform float uHaze;
+uniform vec4 uShift;        // the baked displacement's scale and offset into uv
+uniform vec3 uParts;        // of the picture, of the mean, and the haze's own light (see below)
 out vec4 fragColor;
-
-#if MEAN == 1
-// One filtered read inside the block that holds the four texels around the point: the blocks
-// overlap by one texel, so none has to be read across a block's edge.
-vec3 meanAt(vec2 uv) {
-  vec2 p = clamp(uv * uMeanSize - 0.5, vec2(0.0), uMeanSize - 1.0);
-  vec2 block = min(floor(p / 3.0), uMeanBlocks - 1.0);
-  return texture(uMeanLevel, (block * float(SPREAD) + p - 3.0 * block + 0.5) / uMeanTarget).rgb;
-}
-#endif
 
 vec3 blurred(vec2 uv) {
 #if BLUR == 0
@@ -157,17 +145,13 @@ void main() {
     fragColor = vec4(0.0, 0.0, 0.0, 1.0);
     return;
   }
+  // Where nothing is seen the light is 0 and the pixel black; a branch to skip the reads would
+  // cost a software GL more than it saves, as it runs both sides.
   vec4 baked = texture(uStatic, s);
-  if (baked.r <= 0.0) {  // nothing seen here: no reads of the picture
-    fragColor = vec4(0.0, 0.0, 0.0, 1.0);
-    return;
-  }
-  vec2 uv = clamp(s + (baked.gb * 2.0 - 1.0) * uOffsetRange, 0.0, 1.0);
+  vec2 uv = s + baked.gb * uShift.xy + uShift.zw;
   vec3 c = blurred(uv);
 #if MEAN == 1
-  vec3 mean = meanAt(uv);
-  c = mean + (c - mean) * uContrast;
-  c = mix(c, mix(mean, vec3(1.0), 0.6), uHaze);
+  c = c * uParts.x + texture(uMeanLevel, uv).rgb * uParts.y + uParts.z;
 #endif
   fragColor = vec4(c * baked.r, 1.0);
 }
@@ -192,21 +176,23 @@ void main() {
 // Drawn as one small picture it would lie in one tile of a tiling rasterizer, which shades a
 // tile on one thread: software GL would make it on one core while the others wait, longer than
 // the rest of the pass. So it is drawn in blocks of 4x4 texels (the least such a rasterizer
-// shades at once), SPREAD pixels apart, each in a tile of its own. Neighbouring blocks share a
-// row and a column (block b holds texels 3b to 3b + 3), so the look reads it filtered within
-// one block.
+// shades at once), SPREAD pixels apart, each in a tile of its own, and then copied together
+// into one small picture (block b holds texels 4b to 4b + 3), which its reader finds a texel of
+// with no arithmetic. The copies cost next to nothing beside a draw into another target.
 constexpr int kSpread = 64;
 
-// The 4x4 blocks of the spread mean: one quad each, from the vertex index alone.
+// The blocks of the spread mean: one quad each, from the vertex index alone, the last ones cut
+// to the texels there are.
 constexpr const char* kMeanVertex = R"(
 uniform int uBlocksAcross;
 uniform vec2 uTargetSize;
+uniform ivec2 uMeanSize;
 void main() {
   int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
   vec2 c = vec2(corner == 1 || corner == 2 || corner == 4 ? 1.0 : 0.0,
                 corner == 2 || corner == 4 || corner == 5 ? 1.0 : 0.0);
   vec2 block = vec2(float(quad % uBlocksAcross), float(quad / uBlocksAcross));
-  vec2 p = block * float(SPREAD) + c * 4.0;
+  vec2 p = block * float(SPREAD) + c * min(vec2(4.0), vec2(uMeanSize) - block * 4.0);
   gl_Position = vec4(p / uTargetSize * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -221,7 +207,7 @@ uniform ivec2 uMeanSize;
 out vec4 fragColor;
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
-  ivec2 m = (p / SPREAD) * 3 + (p % SPREAD);
+  ivec2 m = (p / SPREAD) * 4 + (p % SPREAD);
   vec2 uv = (vec2(m) + 0.5) / vec2(uMeanSize);
   vec4 sum = vec4(0.0);
   for (int j = 0; j < TAPS; ++j)
@@ -229,6 +215,23 @@ void main() {
       sum += texture(uFrom, uv + vec2(float(2 * i - TAPS + 1), float(2 * j - TAPS + 1)) *
                                      (STRIDE * uFromTexel));
   fragColor = sum / float(TAPS * TAPS);
+}
+)";
+
+// When the blur reads the 4 times smaller picture, the contrast is lowered there, a sixteenth
+// of the pixels, and the look reads no mean: contrast loss and haze are a weighting of the
+// picture and its local mean, linear in both, and the blur, linear too, leaves the smooth mean
+// nearly as it is (it softens the mean's block edges a little).
+constexpr const char* kContrastFragment = R"(
+in vec2 vUv;
+uniform sampler2D uFrom;
+uniform sampler2D uMeanLevel;
+uniform vec3 uParts;  // of the picture, of the mean, and the haze's own light
+out vec4 fragColor;
+void main() {
+  vec3 c = texelFetch(uFrom, ivec2(gl_FragCoord.xy), 0).rgb;
+  vec3 mean = texture(uMeanLevel, vUv).rgb;
+  fragColor = vec4(c * uParts.x + mean * uParts.y + uParts.z, 1.0);
 }
 )";
 
@@ -245,11 +248,15 @@ bool VisionPass::init(std::string& error) {
   bool ok = bake_ != 0;
   const std::string spread = "#define SPREAD " + std::to_string(kSpread) + "\n";
   for (std::size_t i = 0; ok && i < look_.size(); ++i) {
-    const std::string look = spread + "#define BLUR " + (i & kLookBlur ? "1" : "0") +
+    const std::string look = std::string("#define BLUR ") + (i & kLookBlur ? "1" : "0") +
                              "\n#define MEAN " + (i & kLookMean ? "1" : "0") + "\n" + kAngles +
                              kLookFragment;
     look_[i] = linkProgram(kLensVertex, look.c_str(), error);
     ok = look_[i] != 0;
+  }
+  if (ok) {
+    contrast_ = linkProgram(kVertex, kContrastFragment, error);
+    ok = contrast_ != 0;
   }
   // By what the mean is made from: the eye's picture (64 pixels a side) or the quarter (16).
   for (std::size_t i = 0; ok && i < mean_.size(); ++i) {
@@ -281,8 +288,8 @@ bool VisionPass::init(std::string& error) {
 }
 
 void VisionPass::release() {
-  for (unsigned* p :
-       {&bake_, &quarter_, &look_[0], &look_[1], &look_[2], &look_[3], &mean_[0], &mean_[1]}) {
+  for (unsigned* p : {&bake_, &quarter_, &contrast_, &look_[0], &look_[1], &look_[2], &look_[3],
+                      &mean_[0], &mean_[1]}) {
     if (*p) glDeleteProgram(*p);
     *p = 0;
   }
@@ -294,7 +301,8 @@ void VisionPass::release() {
   lensArea_ = {};
   if (field_[0]) glDeleteTextures(2, field_.data());
   field_ = {};
-  for (Target* t : {&eyes_[0].baked, &eyes_[1].baked, &quarterTarget_, &meanTarget_}) {
+  for (Target* t : {&eyes_[0].baked, &eyes_[1].baked, &quarterTarget_, &contrastTarget_,
+                    &meanTarget_, &meanPicture_}) {
     if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
     if (t->texture) glDeleteTextures(1, &t->texture);
     *t = {};
@@ -367,6 +375,14 @@ bool needsMean(const EyeVision& v) {
   return v.contrast < 1 || v.haze > 0;
 }
 
+// Contrast loss and haze as a weighting of the blurred picture b and its local mean m: the
+// contrast k gives c = k b + (1 - k) m, the haze h then (1 - h) c + h (0.4 m + 0.6). The parts
+// of b and m, and the light the haze adds.
+glm::vec3 contrastParts(const EyeVision& v) {
+  const float k = v.contrast, h = v.haze;
+  return {(1 - h) * k, (1 - h) * (1 - k) + 0.4f * h, 0.6f * h};
+}
+
 // Whether the eye's baked picture holds a displacement besides the light let through.
 bool displaces(const EyeVision& v) {
   return v.distortion.radius > 0 && v.distortion.amplitude > 0;
@@ -377,13 +393,13 @@ int meanTexels(int size) {
   return (size + 63) / 64;
 }
 int meanBlocks(int size) {
-  return std::max((meanTexels(size) + 1) / 3, 1);
+  return (meanTexels(size) + 3) / 4;
 }
 
 }  // namespace
 
-void VisionPass::setAngles(unsigned program, const EyeVision& v, int width, int height,
-                           float fieldOfView) {
+glm::vec2 VisionPass::setAngles(unsigned program, const EyeVision& v, int width, int height,
+                                float fieldOfView) {
   const float tanY = tanHalfHeight(fieldOfView);
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
   const glm::vec2 tanHalf(tanY * aspect, tanY);
@@ -393,6 +409,7 @@ void VisionPass::setAngles(unsigned program, const EyeVision& v, int width, int 
   const float reach = d.radius > 0 ? glm::radians(std::max(d.amplitude, 0.0f)) * 1.5f : 0.0f;
   const glm::vec2 range = reach / (2.0f * tanHalf);
   glUniform2fv(glGetUniformLocation(program, "uOffsetRange"), 1, glm::value_ptr(range));
+  return range;
 }
 
 void VisionPass::bake(EyeSide eye, const EyeVision& v, int width, int height, float fieldOfView) {
@@ -462,6 +479,36 @@ bool VisionPass::makeMean(const Target* quarter, unsigned source, int width, int
   return true;
 }
 
+bool VisionPass::lowerContrast(const EyeVision& v, const Target& from, Target& to) {
+  if (!ensure(to, from.width, from.height)) return false;
+  glUseProgram(contrast_);
+  auto at = [this](const char* name) { return glGetUniformLocation(contrast_, name); };
+  glUniform1i(at("uFrom"), 0);
+  glUniform1i(at("uMeanLevel"), 1);
+  glUniform3fv(at("uParts"), 1, glm::value_ptr(contrastParts(v)));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, meanPicture_.texture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, from.texture);
+  glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
+  glViewport(0, 0, to.width, to.height);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  return true;
+}
+
+bool VisionPass::gatherMean(int width, int height) {
+  const int across = meanTexels(width), down = meanTexels(height);
+  if (!ensure(meanPicture_, across, down)) return false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, meanTarget_.fbo);
+  glBindTexture(GL_TEXTURE_2D, meanPicture_.texture);
+  for (int by = 0; by < meanBlocks(height); ++by)
+    for (int bx = 0; bx < meanBlocks(width); ++bx)
+      glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 4 * bx, 4 * by, bx * kSpread, by * kSpread,
+                          std::min(4, across - 4 * bx), std::min(4, down - 4 * by));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return true;
+}
+
 bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, int width,
                          int height, float fieldOfView) {
   EyeTargets& e = eyes_[static_cast<std::size_t>(eye)];
@@ -484,13 +531,16 @@ bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, 
   }
   // The smaller pictures the blur and the local mean read, only as far as they are needed: 4
   // times smaller for a wide blur, and the local mean (a block about a tenth of the view high),
-  // made from the smaller one when there is one. Each costs a switch of target, which a
-  // software GL pays dearly for.
+  // made from the smaller one when there is one, and then the smaller one with the contrast
+  // lowered. Each costs a switch of target, which a software GL pays dearly for.
   const bool quarter = blurFromQuarter(blurPixels(vision, height, fieldOfView));
   glActiveTexture(GL_TEXTURE0);
   bool ok = !quarter || makeQuarter(source, width, height, quarterTarget_);
-  if (ok && needsMean(vision))
-    ok = makeMean(quarter ? &quarterTarget_ : nullptr, source, width, height, meanTarget_);
+  if (ok && needsMean(vision)) {
+    ok = makeMean(quarter ? &quarterTarget_ : nullptr, source, width, height, meanTarget_) &&
+         gatherMean(width, height);
+    if (ok && quarter) ok = lowerContrast(vision, quarterTarget_, contrastTarget_);
+  }
   glBindVertexArray(0);
   return ok;
 }
@@ -501,27 +551,27 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   const int w = e.baked.width, h = e.baked.height;
   const float sigma = blurPixels(v, h, e.fieldOfView);
   const bool quarter = blurFromQuarter(sigma);
-  const unsigned units[] = {source, e.baked.texture, quarter ? quarterTarget_.texture : source,
-                            needsMean(v) ? meanTarget_.texture : source};
+  // With the blur from the smaller picture, the contrast is in it already.
+  const bool mean = needsMean(v) && !quarter;
+  const Target& blurFrom = needsMean(v) ? contrastTarget_ : quarterTarget_;
+  const unsigned units[] = {source, e.baked.texture, quarter ? blurFrom.texture : source,
+                            mean ? meanPicture_.texture : source};
   for (int u = 3; u >= 0; --u) {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
     glBindTexture(GL_TEXTURE_2D, units[u]);
   }
   const bool blur = sigma >= 0.5f;
-  const unsigned look = look_[(blur ? kLookBlur : 0u) | (needsMean(v) ? kLookMean : 0u)];
+  const unsigned look = look_[(blur ? kLookBlur : 0u) | (mean ? kLookMean : 0u)];
   glUseProgram(look);
   auto at = [look](const char* name) { return glGetUniformLocation(look, name); };
   glUniform1i(at("uSource"), 0);
   glUniform1i(at("uStatic"), 1);
   glUniform1i(at("uBlurLevel"), 2);
   glUniform1i(at("uMeanLevel"), 3);
-  glUniform2f(at("uMeanSize"), static_cast<float>(meanTexels(w)),
-              static_cast<float>(meanTexels(h)));
-  glUniform2f(at("uMeanBlocks"), static_cast<float>(meanBlocks(w)),
-              static_cast<float>(meanBlocks(h)));
-  glUniform2f(at("uMeanTarget"), static_cast<float>(meanTarget_.width),
-              static_cast<float>(meanTarget_.height));
-  setAngles(look, v, w, h, e.fieldOfView);
+  glUniform3fv(at("uParts"), 1, glm::value_ptr(contrastParts(v)));
+  // The baked displacement is 0..1 for -range..range (a one-channel picture reads 0: no range).
+  const glm::vec2 range = setAngles(look, v, w, h, e.fieldOfView);
+  glUniform4f(at("uShift"), 2 * range.x, 2 * range.y, -range.x, -range.y);
   glUniform2fv(at("uK"), 1, glm::value_ptr(lensK));
   glUniform1f(at("uAspect"), static_cast<float>(w) / static_cast<float>(h));
   // The taps spread what the smaller picture's own smoothing leaves of the blur (their variance
@@ -529,8 +579,6 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   const float own = quarter ? kQuarterSmoothing : 0.0f;
   const float spread = std::sqrt(std::max(sigma * sigma - own * own, 0.0f));
   glUniform2f(at("uBlurOffset"), spread / static_cast<float>(w), spread / static_cast<float>(h));
-  glUniform1f(at("uContrast"), v.contrast);
-  glUniform1f(at("uHaze"), v.haze);
   glBindVertexArray(lensVao_);
   if (lensArea_.update(lensK, static_cast<float>(w) / static_cast<float>(h))) {
     const std::vector<glm::vec2>& area = lensArea_.triangles();

@@ -48,20 +48,27 @@ class VisionPass {
   };
   static void setClampedLinear(unsigned texture);
   bool ensure(Target& t, int width, int height, bool single = false);
-  void setAngles(unsigned program, const EyeVision& v, int width, int height, float fieldOfView);
+  // Returns the displacement's range in uv (see the baked picture).
+  glm::vec2 setAngles(unsigned program, const EyeVision& v, int width, int height,
+                      float fieldOfView);
   void bake(EyeSide eye, const EyeVision& v, int width, int height, float fieldOfView);
   bool makeQuarter(unsigned source, int width, int height, Target& to);
   bool makeMean(const Target* quarter, unsigned source, int width, int height, Target& to);
+  bool gatherMean(int width, int height);  // meanTarget_'s blocks into meanPicture_
+  // `from` (a smaller picture of the eye's) with the contrast loss of `v` around its local mean.
+  bool lowerContrast(const EyeVision& v, const Target& from, Target& to);
 
   static constexpr unsigned kLookBlur = 1, kLookMean = 2;
-  unsigned bake_ = 0, quarter_ = 0, vao_ = 0, lensVao_ = 0, lensVbo_ = 0;
+  unsigned bake_ = 0, quarter_ = 0, contrast_ = 0, vao_ = 0, lensVao_ = 0, lensVbo_ = 0;
   LensAreaCache lensArea_;          // what lensVbo_ holds
   std::array<unsigned, 4> look_{};  // by the aspects drawn: kLookBlur | kLookMean
   std::array<unsigned, 2> mean_{};  // the mean made from the eye's picture, from the quarter
   std::array<unsigned, 2> field_{};
   std::array<EyeTargets, 2> eyes_{};
-  Target quarterTarget_;  // the eye's picture 4 times smaller, for a wide blur
-  Target meanTarget_;     // its local mean, spread over tiles (see the mean pass)
+  Target quarterTarget_;   // the eye's picture 4 times smaller, for a wide blur
+  Target contrastTarget_;  // the same with the contrast lowered
+  Target meanTarget_;      // its local mean, spread over tiles (see the mean pass)
+  Target meanPicture_;     // the same, one texel beside the next
 };
 
 }  // namespace engine::gl
