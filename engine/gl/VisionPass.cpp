@@ -128,6 +128,9 @@ out vec4 fragColor;
 vec3 blurred(vec2 uv) {
 #if BLUR == 0
   return texture(uSource, uv).rgb;
+#elif BLUR == 2
+  // Blurred already, in the smaller picture.
+  return texture(uBlurLevel, uv).rgb;
 #else
   // Four taps around the point on a picture whose own smoothing is a little less than the blur.
   vec2 o = uBlurOffset;
@@ -218,20 +221,35 @@ void main() {
 }
 )";
 
-// When the blur reads the 4 times smaller picture, the contrast is lowered there, a sixteenth
-// of the pixels, and the look reads no mean: contrast loss and haze are a weighting of the
-// picture and its local mean, linear in both, and the blur, linear too, leaves the smooth mean
-// nearly as it is (it softens the mean's block edges a little).
-constexpr const char* kContrastFragment = R"(
+// When the blur reads the 4 times smaller picture, it is blurred there, a sixteenth of the
+// pixels, and the look reads it with one filtered read. The contrast is lowered there too and
+// the look reads no mean: contrast loss and haze are a weighting of the picture and its local
+// mean, linear in both, so the taps read the mean beside the picture (the mean is blurred as in
+// the look's own taps, and its block edges soften alike).
+constexpr const char* kQuarterBlurFragment = R"(
 in vec2 vUv;
 uniform sampler2D uFrom;
 uniform sampler2D uMeanLevel;
-uniform vec3 uParts;  // of the picture, of the mean, and the haze's own light
+uniform vec2 uBlurOffset;  // uv of the taps around the centre
+uniform vec3 uParts;       // of the picture, of the mean, and the haze's own light
 out vec4 fragColor;
+
+vec3 tap(vec2 uv) {
+#if MEAN == 1
+  return texture(uFrom, uv).rgb * uParts.x + texture(uMeanLevel, uv).rgb * uParts.y;
+#else
+  return texture(uFrom, uv).rgb;
+#endif
+}
+
 void main() {
-  vec3 c = texelFetch(uFrom, ivec2(gl_FragCoord.xy), 0).rgb;
-  vec3 mean = texture(uMeanLevel, vUv).rgb;
-  fragColor = vec4(c * uParts.x + mean * uParts.y + uParts.z, 1.0);
+  vec2 o = uBlurOffset;
+  vec3 c = (tap(vUv + o) + tap(vUv - o) + tap(vUv + vec2(o.x, -o.y)) + tap(vUv + vec2(-o.x, o.y))) *
+           0.25;
+#if MEAN == 1
+  c += uParts.z;
+#endif
+  fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -248,15 +266,17 @@ bool VisionPass::init(std::string& error) {
   bool ok = bake_ != 0;
   const std::string spread = "#define SPREAD " + std::to_string(kSpread) + "\n";
   for (std::size_t i = 0; ok && i < look_.size(); ++i) {
-    const std::string look = std::string("#define BLUR ") + (i & kLookBlur ? "1" : "0") +
-                             "\n#define MEAN " + (i & kLookMean ? "1" : "0") + "\n" + kAngles +
-                             kLookFragment;
+    const char* blur = i == kLookBlurred ? "2" : i & kLookBlur ? "1" : "0";
+    const std::string look = std::string("#define BLUR ") + blur + "\n#define MEAN " +
+                             (i & kLookMean ? "1" : "0") + "\n" + kAngles + kLookFragment;
     look_[i] = linkProgram(kLensVertex, look.c_str(), error);
     ok = look_[i] != 0;
   }
-  if (ok) {
-    contrast_ = linkProgram(kVertex, kContrastFragment, error);
-    ok = contrast_ != 0;
+  for (std::size_t i = 0; ok && i < quarterBlur_.size(); ++i) {
+    const std::string fragment =
+        std::string("#define MEAN ") + (i ? "1" : "0") + "\n" + kQuarterBlurFragment;
+    quarterBlur_[i] = linkProgram(kVertex, fragment.c_str(), error);
+    ok = quarterBlur_[i] != 0;
   }
   // By what the mean is made from: the eye's picture (64 pixels a side) or the quarter (16).
   for (std::size_t i = 0; ok && i < mean_.size(); ++i) {
@@ -288,8 +308,8 @@ bool VisionPass::init(std::string& error) {
 }
 
 void VisionPass::release() {
-  for (unsigned* p : {&bake_, &quarter_, &contrast_, &look_[0], &look_[1], &look_[2], &look_[3],
-                      &mean_[0], &mean_[1]}) {
+  for (unsigned* p : {&bake_, &quarter_, &quarterBlur_[0], &quarterBlur_[1], &look_[0], &look_[1],
+                      &look_[2], &look_[3], &look_[4], &mean_[0], &mean_[1]}) {
     if (*p) glDeleteProgram(*p);
     *p = 0;
   }
@@ -301,8 +321,8 @@ void VisionPass::release() {
   lensArea_ = {};
   if (field_[0]) glDeleteTextures(2, field_.data());
   field_ = {};
-  for (Target* t : {&eyes_[0].baked, &eyes_[1].baked, &quarterTarget_, &contrastTarget_,
-                    &meanTarget_, &meanPicture_}) {
+  for (Target* t : {&eyes_[0].baked, &eyes_[1].baked, &quarterTarget_, &blurTarget_, &meanTarget_,
+                    &meanPicture_}) {
     if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
     if (t->texture) glDeleteTextures(1, &t->texture);
     *t = {};
@@ -369,6 +389,26 @@ constexpr float kQuarterSmoothing = 2;
 
 bool blurFromQuarter(float sigmaPx) {
   return kQuarterSmoothing <= 0.7f * sigmaPx;
+}
+
+// How far from the centre the blur's 4 taps read, in pixels of the eye's picture: they spread
+// what the smaller picture's own smoothing leaves of the blur (their variance is o^2 on each
+// axis). Taps drawn into the smaller picture also smooth by where they fall between its
+// texels (a variance of f (1 - f) texels, f the fraction): the spread is found with that.
+float tapSpread(float sigma, bool intoQuarter) {
+  const float own = intoQuarter ? kQuarterSmoothing : 0.0f;
+  const float left = std::max(sigma * sigma - own * own, 0.0f);
+  if (!intoQuarter) return std::sqrt(left);
+  auto variance = [](float o) {
+    const float f = o / 4 - std::floor(o / 4);
+    return o * o + 16 * f * (1 - f);
+  };
+  float lo = 0, hi = std::sqrt(left);
+  for (int i = 0; i < 20; ++i) {
+    const float mid = 0.5f * (lo + hi);
+    (variance(mid) < left ? lo : hi) = mid;
+  }
+  return lo;
 }
 
 bool needsMean(const EyeVision& v) {
@@ -479,19 +519,24 @@ bool VisionPass::makeMean(const Target* quarter, unsigned source, int width, int
   return true;
 }
 
-bool VisionPass::lowerContrast(const EyeVision& v, const Target& from, Target& to) {
-  if (!ensure(to, from.width, from.height)) return false;
-  glUseProgram(contrast_);
-  auto at = [this](const char* name) { return glGetUniformLocation(contrast_, name); };
+bool VisionPass::blurQuarter(const EyeVision& v, float sigma, int width, int height) {
+  const Target& from = quarterTarget_;
+  if (!ensure(blurTarget_, from.width, from.height)) return false;
+  const unsigned program = quarterBlur_[needsMean(v) ? 1 : 0];
+  glUseProgram(program);
+  auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
   glUniform1i(at("uFrom"), 0);
   glUniform1i(at("uMeanLevel"), 1);
   glUniform3fv(at("uParts"), 1, glm::value_ptr(contrastParts(v)));
+  const float spread = tapSpread(sigma, true);
+  glUniform2f(at("uBlurOffset"), spread / static_cast<float>(width),
+              spread / static_cast<float>(height));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, meanPicture_.texture);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, from.texture);
-  glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
-  glViewport(0, 0, to.width, to.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, blurTarget_.fbo);
+  glViewport(0, 0, blurTarget_.width, blurTarget_.height);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   return true;
 }
@@ -531,16 +576,16 @@ bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, 
   }
   // The smaller pictures the blur and the local mean read, only as far as they are needed: 4
   // times smaller for a wide blur, and the local mean (a block about a tenth of the view high),
-  // made from the smaller one when there is one, and then the smaller one with the contrast
-  // lowered. Each costs a switch of target, which a software GL pays dearly for.
-  const bool quarter = blurFromQuarter(blurPixels(vision, height, fieldOfView));
+  // made from the smaller one when there is one, and then the smaller one blurred (and with the
+  // contrast lowered). Each costs a switch of target, which a software GL pays dearly for.
+  const float sigma = blurPixels(vision, height, fieldOfView);
+  const bool quarter = blurFromQuarter(sigma);
   glActiveTexture(GL_TEXTURE0);
   bool ok = !quarter || makeQuarter(source, width, height, quarterTarget_);
-  if (ok && needsMean(vision)) {
+  if (ok && needsMean(vision))
     ok = makeMean(quarter ? &quarterTarget_ : nullptr, source, width, height, meanTarget_) &&
          gatherMean(width, height);
-    if (ok && quarter) ok = lowerContrast(vision, quarterTarget_, contrastTarget_);
-  }
+  if (ok && quarter) ok = blurQuarter(vision, sigma, width, height);
   glBindVertexArray(0);
   return ok;
 }
@@ -551,17 +596,17 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   const int w = e.baked.width, h = e.baked.height;
   const float sigma = blurPixels(v, h, e.fieldOfView);
   const bool quarter = blurFromQuarter(sigma);
-  // With the blur from the smaller picture, the contrast is in it already.
+  // With the blur from the smaller picture, the blur and the contrast are in it already.
   const bool mean = needsMean(v) && !quarter;
-  const Target& blurFrom = needsMean(v) ? contrastTarget_ : quarterTarget_;
-  const unsigned units[] = {source, e.baked.texture, quarter ? blurFrom.texture : source,
+  const unsigned units[] = {source, e.baked.texture, quarter ? blurTarget_.texture : source,
                             mean ? meanPicture_.texture : source};
   for (int u = 3; u >= 0; --u) {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
     glBindTexture(GL_TEXTURE_2D, units[u]);
   }
   const bool blur = sigma >= 0.5f;
-  const unsigned look = look_[(blur ? kLookBlur : 0u) | (mean ? kLookMean : 0u)];
+  const unsigned look =
+      look_[quarter ? kLookBlurred : (blur ? kLookBlur : 0u) | (mean ? kLookMean : 0u)];
   glUseProgram(look);
   auto at = [look](const char* name) { return glGetUniformLocation(look, name); };
   glUniform1i(at("uSource"), 0);
@@ -574,10 +619,7 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   glUniform4f(at("uShift"), 2 * range.x, 2 * range.y, -range.x, -range.y);
   glUniform2fv(at("uK"), 1, glm::value_ptr(lensK));
   glUniform1f(at("uAspect"), static_cast<float>(w) / static_cast<float>(h));
-  // The taps spread what the smaller picture's own smoothing leaves of the blur (their variance
-  // is o^2 on each axis).
-  const float own = quarter ? kQuarterSmoothing : 0.0f;
-  const float spread = std::sqrt(std::max(sigma * sigma - own * own, 0.0f));
+  const float spread = tapSpread(sigma, false);
   glUniform2f(at("uBlurOffset"), spread / static_cast<float>(w), spread / static_cast<float>(h));
   glBindVertexArray(lensVao_);
   if (lensArea_.update(lensK, static_cast<float>(w) / static_cast<float>(h))) {
