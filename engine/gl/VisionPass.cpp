@@ -111,7 +111,7 @@ void main() {
 
 // Each frame, as the viewer's lenses take the eye's picture: where the lens looks, the picture
 // through the baked light and displacement, blurred and with its contrast lowered (here, or
-// already in the smaller picture the blur reads: see the contrast pass). The lens bend is the
+// already, in the 4 times smaller picture: see its blur). The lens bend is the
 // renderer's own (r = 1 at the eye's horizontal edge; outside the picture is black).
 constexpr const char* kLookFragment = R"(
 uniform sampler2D uSource;
@@ -224,8 +224,9 @@ void main() {
 // When the blur reads the 4 times smaller picture, it is blurred there, a sixteenth of the
 // pixels, and the look reads it with one filtered read. The contrast is lowered there too and
 // the look reads no mean: contrast loss and haze are a weighting of the picture and its local
-// mean, linear in both, so the taps read the mean beside the picture (the mean is blurred as in
-// the look's own taps, and its block edges soften alike).
+// mean, linear in both, so the taps read the mean beside the picture (the mean is blurred as the
+// look's own taps blur it, and its block edges soften alike). Drawn at the smaller picture's
+// texels and read back between them, the blur loses a little of the 4 taps' doubled edges.
 constexpr const char* kQuarterBlurFragment = R"(
 in vec2 vUv;
 uniform sampler2D uFrom;
