@@ -184,18 +184,18 @@ void main() {
 // with no arithmetic. The copies cost next to nothing beside a draw into another target.
 constexpr int kSpread = 64;
 
-// The blocks of the spread mean: one quad each, from the vertex index alone, the last ones cut
-// to the texels there are.
-constexpr const char* kMeanVertex = R"(
+// The blocks of BLOCK x BLOCK texels of a spread picture (the mean, the blurred quarter): one
+// quad each, from the vertex index alone, the last ones cut to the texels there are.
+constexpr const char* kBlocksVertex = R"(
 uniform int uBlocksAcross;
 uniform vec2 uTargetSize;
-uniform ivec2 uMeanSize;
+uniform ivec2 uTexels;
 void main() {
   int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
   vec2 c = vec2(corner == 1 || corner == 2 || corner == 4 ? 1.0 : 0.0,
                 corner == 2 || corner == 4 || corner == 5 ? 1.0 : 0.0);
   vec2 block = vec2(float(quad % uBlocksAcross), float(quad / uBlocksAcross));
-  vec2 p = block * float(SPREAD) + c * min(vec2(4.0), vec2(uMeanSize) - block * 4.0);
+  vec2 p = block * float(SPREAD) + c * min(vec2(float(BLOCK)), vec2(uTexels) - block * float(BLOCK));
   gl_Position = vec4(p / uTargetSize * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -206,12 +206,12 @@ void main() {
 constexpr const char* kMeanFragment = R"(
 uniform sampler2D uFrom;
 uniform vec2 uFromTexel;
-uniform ivec2 uMeanSize;
+uniform ivec2 uTexels;
 out vec4 fragColor;
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
-  ivec2 m = (p / SPREAD) * 4 + (p % SPREAD);
-  vec2 uv = (vec2(m) + 0.5) / vec2(uMeanSize);
+  ivec2 m = (p / SPREAD) * BLOCK + (p % SPREAD);
+  vec2 uv = (vec2(m) + 0.5) / vec2(uTexels);
   vec4 sum = vec4(0.0);
   for (int j = 0; j < TAPS; ++j)
     for (int i = 0; i < TAPS; ++i)
@@ -228,7 +228,7 @@ void main() {
 // look's own taps blur it, and its block edges soften alike). Drawn at the smaller picture's
 // texels and read back between them, the blur loses a little of the 4 taps' doubled edges.
 constexpr const char* kQuarterBlurFragment = R"(
-in vec2 vUv;
+uniform ivec2 uTexels;
 uniform sampler2D uFrom;
 uniform sampler2D uMeanLevel;
 uniform vec2 uBlurOffset;  // uv of the taps around the centre
@@ -244,6 +244,9 @@ vec3 tap(vec2 uv) {
 }
 
 void main() {
+  // Drawn spread, as the mean is, so that software GL shades it on many threads.
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec2 vUv = (vec2((p / SPREAD) * BLOCK + (p % SPREAD)) + 0.5) / vec2(uTexels);
   vec2 o = uBlurOffset;
   vec3 c = (tap(vUv + o) + tap(vUv - o) + tap(vUv + vec2(o.x, -o.y)) + tap(vUv + vec2(-o.x, o.y))) *
            0.25;
@@ -273,16 +276,18 @@ bool VisionPass::init(std::string& error) {
     look_[i] = linkProgram(kLensVertex, look.c_str(), error);
     ok = look_[i] != 0;
   }
+  const std::string blurBlocks = spread + "#define BLOCK " + std::to_string(kBlurBlock) + "\n";
   for (std::size_t i = 0; ok && i < quarterBlur_.size(); ++i) {
+    const std::string vertex = blurBlocks + kBlocksVertex;
     const std::string fragment =
-        std::string("#define MEAN ") + (i ? "1" : "0") + "\n" + kQuarterBlurFragment;
-    quarterBlur_[i] = linkProgram(kVertex, fragment.c_str(), error);
+        blurBlocks + "#define MEAN " + (i ? "1" : "0") + "\n" + kQuarterBlurFragment;
+    quarterBlur_[i] = linkProgram(vertex.c_str(), fragment.c_str(), error);
     ok = quarterBlur_[i] != 0;
   }
   // By what the mean is made from: the eye's picture (64 pixels a side) or the quarter (16).
   for (std::size_t i = 0; ok && i < mean_.size(); ++i) {
-    const std::string vertex = spread + kMeanVertex;
-    const std::string fragment = spread +
+    const std::string vertex = spread + "#define BLOCK 4\n" + kBlocksVertex;
+    const std::string fragment = spread + "#define BLOCK 4\n" +
                                  (i == 0 ? "#define TAPS 16\n#define STRIDE 2.0\n"
                                          : "#define TAPS 8\n#define STRIDE 1.0\n") +
                                  kMeanFragment;
@@ -322,8 +327,8 @@ void VisionPass::release() {
   lensArea_ = {};
   if (field_[0]) glDeleteTextures(2, field_.data());
   field_ = {};
-  for (Target* t : {&eyes_[0].baked, &eyes_[1].baked, &quarterTarget_, &blurTarget_, &meanTarget_,
-                    &meanPicture_}) {
+  for (Target* t : {&eyes_[0].baked, &eyes_[1].baked, &quarterTarget_, &blurSpread_, &blurTarget_,
+                    &meanTarget_, &meanPicture_}) {
     if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
     if (t->texture) glDeleteTextures(1, &t->texture);
     *t = {};
@@ -513,7 +518,7 @@ bool VisionPass::makeMean(const Target* quarter, unsigned source, int width, int
   const int fromW = quarter ? quarter->width : width, fromH = quarter ? quarter->height : height;
   glUniform1i(at("uFrom"), 0);
   glUniform2f(at("uFromTexel"), 1.0f / static_cast<float>(fromW), 1.0f / static_cast<float>(fromH));
-  glUniform2i(at("uMeanSize"), meanTexels(width), meanTexels(height));
+  glUniform2i(at("uTexels"), meanTexels(width), meanTexels(height));
   glUniform1i(at("uBlocksAcross"), across);
   glUniform2f(at("uTargetSize"), static_cast<float>(to.width), static_cast<float>(to.height));
   glDrawArrays(GL_TRIANGLES, 0, 6 * across * down);
@@ -522,7 +527,10 @@ bool VisionPass::makeMean(const Target* quarter, unsigned source, int width, int
 
 bool VisionPass::blurQuarter(const EyeVision& v, float sigma, int width, int height) {
   const Target& from = quarterTarget_;
-  if (!ensure(blurTarget_, from.width, from.height)) return false;
+  const int across = (from.width + kBlurBlock - 1) / kBlurBlock;
+  const int down = (from.height + kBlurBlock - 1) / kBlurBlock;
+  if (!ensure(blurSpread_, (across - 1) * kSpread + kBlurBlock, (down - 1) * kSpread + kBlurBlock))
+    return false;
   const unsigned program = quarterBlur_[needsMean(v) ? 1 : 0];
   glUseProgram(program);
   auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
@@ -536,21 +544,24 @@ bool VisionPass::blurQuarter(const EyeVision& v, float sigma, int width, int hei
   glBindTexture(GL_TEXTURE_2D, meanPicture_.texture);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, from.texture);
-  glBindFramebuffer(GL_FRAMEBUFFER, blurTarget_.fbo);
-  glViewport(0, 0, blurTarget_.width, blurTarget_.height);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  return true;
+  glUniform2i(at("uTexels"), from.width, from.height);
+  glUniform1i(at("uBlocksAcross"), across);
+  glUniform2f(at("uTargetSize"), static_cast<float>(blurSpread_.width),
+              static_cast<float>(blurSpread_.height));
+  glBindFramebuffer(GL_FRAMEBUFFER, blurSpread_.fbo);
+  glViewport(0, 0, blurSpread_.width, blurSpread_.height);
+  glDrawArrays(GL_TRIANGLES, 0, 6 * across * down);
+  return gather(blurSpread_, kBlurBlock, from.width, from.height, blurTarget_);
 }
 
-bool VisionPass::gatherMean(int width, int height) {
-  const int across = meanTexels(width), down = meanTexels(height);
-  if (!ensure(meanPicture_, across, down)) return false;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, meanTarget_.fbo);
-  glBindTexture(GL_TEXTURE_2D, meanPicture_.texture);
-  for (int by = 0; by < meanBlocks(height); ++by)
-    for (int bx = 0; bx < meanBlocks(width); ++bx)
-      glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 4 * bx, 4 * by, bx * kSpread, by * kSpread,
-                          std::min(4, across - 4 * bx), std::min(4, down - 4 * by));
+bool VisionPass::gather(const Target& spread, int block, int across, int down, Target& to) {
+  if (!ensure(to, across, down)) return false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, spread.fbo);
+  glBindTexture(GL_TEXTURE_2D, to.texture);
+  for (int by = 0; by * block < down; ++by)
+    for (int bx = 0; bx * block < across; ++bx)
+      glCopyTexSubImage2D(GL_TEXTURE_2D, 0, block * bx, block * by, bx * kSpread, by * kSpread,
+                          std::min(block, across - block * bx), std::min(block, down - block * by));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   return true;
 }
@@ -585,7 +596,7 @@ bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, 
   bool ok = !quarter || makeQuarter(source, width, height, quarterTarget_);
   if (ok && needsMean(vision))
     ok = makeMean(quarter ? &quarterTarget_ : nullptr, source, width, height, meanTarget_) &&
-         gatherMean(width, height);
+         gather(meanTarget_, 4, meanTexels(width), meanTexels(height), meanPicture_);
   if (ok && quarter) ok = blurQuarter(vision, sigma, width, height);
   glBindVertexArray(0);
   return ok;

@@ -273,13 +273,14 @@ TEST(VisionPixels, ABlurSpreadsAnEdgeByItsSigmaFromEitherPicture) {
   engine::gl::GlContext context;
   std::string error;
   ASSERT_TRUE(context.create(error)) << error;
-  constexpr int kSide = 640, kEdge = 320, kDark = 40, kLight = 200;
+  // 600 pixels: the 4 times smaller picture's last blocks of texels are cut short.
+  constexpr int kSide = 600, kEdge = 300, kDark = 40, kLight = 200;
   std::vector<std::uint8_t> edge(kSide * kSide * 4, 255);
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x)
       for (int c = 0; c < 3; ++c)
         edge[static_cast<std::size_t>((y * kSide + x) * 4 + c)] = x < kEdge ? kDark : kLight;
-  // Pixels per degree at the centre of a 640-pixel picture of 60 degrees.
+  // Pixels per degree at the centre of the picture of 60 degrees.
   const float perDegree = kSide * 0.5f / glm::degrees(std::tan(glm::radians(kFov * 0.5f)));
   struct Case {
     float sigmaPx, haze;
@@ -296,6 +297,9 @@ TEST(VisionPixels, ABlurSpreadsAnEdgeByItsSigmaFromEitherPicture) {
     const float dark = at(kEdge - 150), light = at(kEdge + 150);
     EXPECT_NEAR(dark, hazed(kDark), 2.5f);
     EXPECT_NEAR(light, hazed(kLight), 2.5f);
+    // Up to the picture's far corner, where the last blocks are cut short.
+    const std::size_t corner = (static_cast<std::size_t>(kSide - 3) * kSide + kSide - 3) * 4;
+    EXPECT_NEAR(static_cast<float>(seen[corner]), hazed(kLight), 2.5f);
     // The first pixels past a tenth and nine tenths of the step.
     auto crossing = [&](float part) {
       int x = kEdge - 100;
