@@ -111,7 +111,7 @@ void main() {
 
 // Each frame, as the viewer's lenses take the eye's picture: where the lens looks, the picture
 // through the baked light and displacement, blurred and with its contrast lowered (here, or
-// already in the smaller picture the blur reads: see the contrast pass). The lens bend is the
+// already, in the 4 times smaller picture: see its blur). The lens bend is the
 // renderer's own (r = 1 at the eye's horizontal edge; outside the picture is black).
 constexpr const char* kLookFragment = R"(
 uniform sampler2D uSource;
@@ -128,6 +128,9 @@ out vec4 fragColor;
 vec3 blurred(vec2 uv) {
 #if BLUR == 0
   return texture(uSource, uv).rgb;
+#elif BLUR == 2
+  // Blurred already, in the smaller picture.
+  return texture(uBlurLevel, uv).rgb;
 #else
   // Four taps around the point on a picture whose own smoothing is a little less than the blur.
   vec2 o = uBlurOffset;
@@ -181,18 +184,18 @@ void main() {
 // with no arithmetic. The copies cost next to nothing beside a draw into another target.
 constexpr int kSpread = 64;
 
-// The blocks of the spread mean: one quad each, from the vertex index alone, the last ones cut
-// to the texels there are.
-constexpr const char* kMeanVertex = R"(
+// The blocks of BLOCK x BLOCK texels of a spread picture (the mean, the blurred quarter): one
+// quad each, from the vertex index alone, the last ones cut to the texels there are.
+constexpr const char* kBlocksVertex = R"(
 uniform int uBlocksAcross;
 uniform vec2 uTargetSize;
-uniform ivec2 uMeanSize;
+uniform ivec2 uTexels;
 void main() {
   int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
   vec2 c = vec2(corner == 1 || corner == 2 || corner == 4 ? 1.0 : 0.0,
                 corner == 2 || corner == 4 || corner == 5 ? 1.0 : 0.0);
   vec2 block = vec2(float(quad % uBlocksAcross), float(quad / uBlocksAcross));
-  vec2 p = block * float(SPREAD) + c * min(vec2(4.0), vec2(uMeanSize) - block * 4.0);
+  vec2 p = block * float(SPREAD) + c * min(vec2(float(BLOCK)), vec2(uTexels) - block * float(BLOCK));
   gl_Position = vec4(p / uTargetSize * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -203,12 +206,12 @@ void main() {
 constexpr const char* kMeanFragment = R"(
 uniform sampler2D uFrom;
 uniform vec2 uFromTexel;
-uniform ivec2 uMeanSize;
+uniform ivec2 uTexels;
 out vec4 fragColor;
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
-  ivec2 m = (p / SPREAD) * 4 + (p % SPREAD);
-  vec2 uv = (vec2(m) + 0.5) / vec2(uMeanSize);
+  ivec2 m = (p / SPREAD) * BLOCK + (p % SPREAD);
+  vec2 uv = (vec2(m) + 0.5) / vec2(uTexels);
   vec4 sum = vec4(0.0);
   for (int j = 0; j < TAPS; ++j)
     for (int i = 0; i < TAPS; ++i)
@@ -218,20 +221,39 @@ void main() {
 }
 )";
 
-// When the blur reads the 4 times smaller picture, the contrast is lowered there, a sixteenth
-// of the pixels, and the look reads no mean: contrast loss and haze are a weighting of the
-// picture and its local mean, linear in both, and the blur, linear too, leaves the smooth mean
-// nearly as it is (it softens the mean's block edges a little).
-constexpr const char* kContrastFragment = R"(
-in vec2 vUv;
+// When the blur reads the 4 times smaller picture, it is blurred there, a sixteenth of the
+// pixels, and the look reads it with one filtered read. The contrast is lowered there too and
+// the look reads no mean: contrast loss and haze are a weighting of the picture and its local
+// mean, linear in both, so the taps read the mean beside the picture (the mean is blurred as the
+// look's own taps blur it, and its block edges soften alike). Drawn at the smaller picture's
+// texels and read back between them, the blur loses a little of the 4 taps' doubled edges.
+constexpr const char* kQuarterBlurFragment = R"(
+uniform ivec2 uTexels;
 uniform sampler2D uFrom;
 uniform sampler2D uMeanLevel;
-uniform vec3 uParts;  // of the picture, of the mean, and the haze's own light
+uniform vec2 uBlurOffset;  // uv of the taps around the centre
+uniform vec3 uParts;       // of the picture, of the mean, and the haze's own light
 out vec4 fragColor;
+
+vec3 tap(vec2 uv) {
+#if MEAN == 1
+  return texture(uFrom, uv).rgb * uParts.x + texture(uMeanLevel, uv).rgb * uParts.y;
+#else
+  return texture(uFrom, uv).rgb;
+#endif
+}
+
 void main() {
-  vec3 c = texelFetch(uFrom, ivec2(gl_FragCoord.xy), 0).rgb;
-  vec3 mean = texture(uMeanLevel, vUv).rgb;
-  fragColor = vec4(c * uParts.x + mean * uParts.y + uParts.z, 1.0);
+  // Drawn spread, as the mean is, so that software GL shades it on many threads.
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec2 vUv = (vec2((p / SPREAD) * BLOCK + (p % SPREAD)) + 0.5) / vec2(uTexels);
+  vec2 o = uBlurOffset;
+  vec3 c = (tap(vUv + o) + tap(vUv - o) + tap(vUv + vec2(o.x, -o.y)) + tap(vUv + vec2(-o.x, o.y))) *
+           0.25;
+#if MEAN == 1
+  c += uParts.z;
+#endif
+  fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -248,20 +270,24 @@ bool VisionPass::init(std::string& error) {
   bool ok = bake_ != 0;
   const std::string spread = "#define SPREAD " + std::to_string(kSpread) + "\n";
   for (std::size_t i = 0; ok && i < look_.size(); ++i) {
-    const std::string look = std::string("#define BLUR ") + (i & kLookBlur ? "1" : "0") +
-                             "\n#define MEAN " + (i & kLookMean ? "1" : "0") + "\n" + kAngles +
-                             kLookFragment;
+    const char* blur = i == kLookBlurred ? "2" : i & kLookBlur ? "1" : "0";
+    const std::string look = std::string("#define BLUR ") + blur + "\n#define MEAN " +
+                             (i & kLookMean ? "1" : "0") + "\n" + kAngles + kLookFragment;
     look_[i] = linkProgram(kLensVertex, look.c_str(), error);
     ok = look_[i] != 0;
   }
-  if (ok) {
-    contrast_ = linkProgram(kVertex, kContrastFragment, error);
-    ok = contrast_ != 0;
+  const std::string blurBlocks = spread + "#define BLOCK " + std::to_string(kBlurBlock) + "\n";
+  for (std::size_t i = 0; ok && i < quarterBlur_.size(); ++i) {
+    const std::string vertex = blurBlocks + kBlocksVertex;
+    const std::string fragment =
+        blurBlocks + "#define MEAN " + (i ? "1" : "0") + "\n" + kQuarterBlurFragment;
+    quarterBlur_[i] = linkProgram(vertex.c_str(), fragment.c_str(), error);
+    ok = quarterBlur_[i] != 0;
   }
   // By what the mean is made from: the eye's picture (64 pixels a side) or the quarter (16).
   for (std::size_t i = 0; ok && i < mean_.size(); ++i) {
-    const std::string vertex = spread + kMeanVertex;
-    const std::string fragment = spread +
+    const std::string vertex = spread + "#define BLOCK 4\n" + kBlocksVertex;
+    const std::string fragment = spread + "#define BLOCK 4\n" +
                                  (i == 0 ? "#define TAPS 16\n#define STRIDE 2.0\n"
                                          : "#define TAPS 8\n#define STRIDE 1.0\n") +
                                  kMeanFragment;
@@ -288,8 +314,8 @@ bool VisionPass::init(std::string& error) {
 }
 
 void VisionPass::release() {
-  for (unsigned* p : {&bake_, &quarter_, &contrast_, &look_[0], &look_[1], &look_[2], &look_[3],
-                      &mean_[0], &mean_[1]}) {
+  for (unsigned* p : {&bake_, &quarter_, &quarterBlur_[0], &quarterBlur_[1], &look_[0], &look_[1],
+                      &look_[2], &look_[3], &look_[4], &mean_[0], &mean_[1]}) {
     if (*p) glDeleteProgram(*p);
     *p = 0;
   }
@@ -301,7 +327,7 @@ void VisionPass::release() {
   lensArea_ = {};
   if (field_[0]) glDeleteTextures(2, field_.data());
   field_ = {};
-  for (Target* t : {&eyes_[0].baked, &eyes_[1].baked, &quarterTarget_, &contrastTarget_,
+  for (Target* t : {&eyes_[0].baked, &eyes_[1].baked, &quarterTarget_, &blurSpread_, &blurTarget_,
                     &meanTarget_, &meanPicture_}) {
     if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
     if (t->texture) glDeleteTextures(1, &t->texture);
@@ -369,6 +395,26 @@ constexpr float kQuarterSmoothing = 2;
 
 bool blurFromQuarter(float sigmaPx) {
   return kQuarterSmoothing <= 0.7f * sigmaPx;
+}
+
+// How far from the centre the blur's 4 taps read, in pixels of the eye's picture: they spread
+// what the smaller picture's own smoothing leaves of the blur (their variance is o^2 on each
+// axis). Taps drawn into the smaller picture also smooth by where they fall between its
+// texels (a variance of f (1 - f) texels, f the fraction): the spread is found with that.
+float tapSpread(float sigma, bool intoQuarter) {
+  const float own = intoQuarter ? kQuarterSmoothing : 0.0f;
+  const float left = std::max(sigma * sigma - own * own, 0.0f);
+  if (!intoQuarter) return std::sqrt(left);
+  auto variance = [](float o) {
+    const float f = o / 4 - std::floor(o / 4);
+    return o * o + 16 * f * (1 - f);
+  };
+  float lo = 0, hi = std::sqrt(left);
+  for (int i = 0; i < 20; ++i) {
+    const float mid = 0.5f * (lo + hi);
+    (variance(mid) < left ? lo : hi) = mid;
+  }
+  return lo;
 }
 
 bool needsMean(const EyeVision& v) {
@@ -472,39 +518,50 @@ bool VisionPass::makeMean(const Target* quarter, unsigned source, int width, int
   const int fromW = quarter ? quarter->width : width, fromH = quarter ? quarter->height : height;
   glUniform1i(at("uFrom"), 0);
   glUniform2f(at("uFromTexel"), 1.0f / static_cast<float>(fromW), 1.0f / static_cast<float>(fromH));
-  glUniform2i(at("uMeanSize"), meanTexels(width), meanTexels(height));
+  glUniform2i(at("uTexels"), meanTexels(width), meanTexels(height));
   glUniform1i(at("uBlocksAcross"), across);
   glUniform2f(at("uTargetSize"), static_cast<float>(to.width), static_cast<float>(to.height));
   glDrawArrays(GL_TRIANGLES, 0, 6 * across * down);
   return true;
 }
 
-bool VisionPass::lowerContrast(const EyeVision& v, const Target& from, Target& to) {
-  if (!ensure(to, from.width, from.height)) return false;
-  glUseProgram(contrast_);
-  auto at = [this](const char* name) { return glGetUniformLocation(contrast_, name); };
+bool VisionPass::blurQuarter(const EyeVision& v, float sigma, int width, int height) {
+  const Target& from = quarterTarget_;
+  const int across = (from.width + kBlurBlock - 1) / kBlurBlock;
+  const int down = (from.height + kBlurBlock - 1) / kBlurBlock;
+  if (!ensure(blurSpread_, (across - 1) * kSpread + kBlurBlock, (down - 1) * kSpread + kBlurBlock))
+    return false;
+  const unsigned program = quarterBlur_[needsMean(v) ? 1 : 0];
+  glUseProgram(program);
+  auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
   glUniform1i(at("uFrom"), 0);
   glUniform1i(at("uMeanLevel"), 1);
   glUniform3fv(at("uParts"), 1, glm::value_ptr(contrastParts(v)));
+  const float spread = tapSpread(sigma, true);
+  glUniform2f(at("uBlurOffset"), spread / static_cast<float>(width),
+              spread / static_cast<float>(height));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, meanPicture_.texture);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, from.texture);
-  glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
-  glViewport(0, 0, to.width, to.height);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  return true;
+  glUniform2i(at("uTexels"), from.width, from.height);
+  glUniform1i(at("uBlocksAcross"), across);
+  glUniform2f(at("uTargetSize"), static_cast<float>(blurSpread_.width),
+              static_cast<float>(blurSpread_.height));
+  glBindFramebuffer(GL_FRAMEBUFFER, blurSpread_.fbo);
+  glViewport(0, 0, blurSpread_.width, blurSpread_.height);
+  glDrawArrays(GL_TRIANGLES, 0, 6 * across * down);
+  return gather(blurSpread_, kBlurBlock, from.width, from.height, blurTarget_);
 }
 
-bool VisionPass::gatherMean(int width, int height) {
-  const int across = meanTexels(width), down = meanTexels(height);
-  if (!ensure(meanPicture_, across, down)) return false;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, meanTarget_.fbo);
-  glBindTexture(GL_TEXTURE_2D, meanPicture_.texture);
-  for (int by = 0; by < meanBlocks(height); ++by)
-    for (int bx = 0; bx < meanBlocks(width); ++bx)
-      glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 4 * bx, 4 * by, bx * kSpread, by * kSpread,
-                          std::min(4, across - 4 * bx), std::min(4, down - 4 * by));
+bool VisionPass::gather(const Target& spread, int block, int across, int down, Target& to) {
+  if (!ensure(to, across, down)) return false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, spread.fbo);
+  glBindTexture(GL_TEXTURE_2D, to.texture);
+  for (int by = 0; by * block < down; ++by)
+    for (int bx = 0; bx * block < across; ++bx)
+      glCopyTexSubImage2D(GL_TEXTURE_2D, 0, block * bx, block * by, bx * kSpread, by * kSpread,
+                          std::min(block, across - block * bx), std::min(block, down - block * by));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   return true;
 }
@@ -531,16 +588,16 @@ bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, 
   }
   // The smaller pictures the blur and the local mean read, only as far as they are needed: 4
   // times smaller for a wide blur, and the local mean (a block about a tenth of the view high),
-  // made from the smaller one when there is one, and then the smaller one with the contrast
-  // lowered. Each costs a switch of target, which a software GL pays dearly for.
-  const bool quarter = blurFromQuarter(blurPixels(vision, height, fieldOfView));
+  // made from the smaller one when there is one, and then the smaller one blurred (and with the
+  // contrast lowered). Each costs a switch of target, which a software GL pays dearly for.
+  const float sigma = blurPixels(vision, height, fieldOfView);
+  const bool quarter = blurFromQuarter(sigma);
   glActiveTexture(GL_TEXTURE0);
   bool ok = !quarter || makeQuarter(source, width, height, quarterTarget_);
-  if (ok && needsMean(vision)) {
+  if (ok && needsMean(vision))
     ok = makeMean(quarter ? &quarterTarget_ : nullptr, source, width, height, meanTarget_) &&
-         gatherMean(width, height);
-    if (ok && quarter) ok = lowerContrast(vision, quarterTarget_, contrastTarget_);
-  }
+         gather(meanTarget_, 4, meanTexels(width), meanTexels(height), meanPicture_);
+  if (ok && quarter) ok = blurQuarter(vision, sigma, width, height);
   glBindVertexArray(0);
   return ok;
 }
@@ -551,17 +608,17 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   const int w = e.baked.width, h = e.baked.height;
   const float sigma = blurPixels(v, h, e.fieldOfView);
   const bool quarter = blurFromQuarter(sigma);
-  // With the blur from the smaller picture, the contrast is in it already.
+  // With the blur from the smaller picture, the blur and the contrast are in it already.
   const bool mean = needsMean(v) && !quarter;
-  const Target& blurFrom = needsMean(v) ? contrastTarget_ : quarterTarget_;
-  const unsigned units[] = {source, e.baked.texture, quarter ? blurFrom.texture : source,
+  const unsigned units[] = {source, e.baked.texture, quarter ? blurTarget_.texture : source,
                             mean ? meanPicture_.texture : source};
   for (int u = 3; u >= 0; --u) {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
     glBindTexture(GL_TEXTURE_2D, units[u]);
   }
   const bool blur = sigma >= 0.5f;
-  const unsigned look = look_[(blur ? kLookBlur : 0u) | (mean ? kLookMean : 0u)];
+  const unsigned look =
+      look_[quarter ? kLookBlurred : (blur ? kLookBlur : 0u) | (mean ? kLookMean : 0u)];
   glUseProgram(look);
   auto at = [look](const char* name) { return glGetUniformLocation(look, name); };
   glUniform1i(at("uSource"), 0);
@@ -574,10 +631,7 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   glUniform4f(at("uShift"), 2 * range.x, 2 * range.y, -range.x, -range.y);
   glUniform2fv(at("uK"), 1, glm::value_ptr(lensK));
   glUniform1f(at("uAspect"), static_cast<float>(w) / static_cast<float>(h));
-  // The taps spread what the smaller picture's own smoothing leaves of the blur (their variance
-  // is o^2 on each axis).
-  const float own = quarter ? kQuarterSmoothing : 0.0f;
-  const float spread = std::sqrt(std::max(sigma * sigma - own * own, 0.0f));
+  const float spread = tapSpread(sigma, false);
   glUniform2f(at("uBlurOffset"), spread / static_cast<float>(w), spread / static_cast<float>(h));
   glBindVertexArray(lensVao_);
   if (lensArea_.update(lensK, static_cast<float>(w) / static_cast<float>(h))) {

@@ -54,21 +54,28 @@ class VisionPass {
   void bake(EyeSide eye, const EyeVision& v, int width, int height, float fieldOfView);
   bool makeQuarter(unsigned source, int width, int height, Target& to);
   bool makeMean(const Target* quarter, unsigned source, int width, int height, Target& to);
-  bool gatherMean(int width, int height);  // meanTarget_'s blocks into meanPicture_
-  // `from` (a smaller picture of the eye's) with the contrast loss of `v` around its local mean.
-  bool lowerContrast(const EyeVision& v, const Target& from, Target& to);
+  // The blocks of `block` texels a side of a spread picture, into one of across x down texels.
+  bool gather(const Target& spread, int block, int across, int down, Target& to);
+  // The quarter picture blurred by `sigma` (pixels of the eye's width x height picture) into
+  // blurTarget_, with the contrast loss of `v` around its local mean.
+  bool blurQuarter(const EyeVision& v, float sigma, int width, int height);
 
-  static constexpr unsigned kLookBlur = 1, kLookMean = 2;
-  unsigned bake_ = 0, quarter_ = 0, contrast_ = 0, vao_ = 0, lensVao_ = 0, lensVbo_ = 0;
-  LensAreaCache lensArea_;          // what lensVbo_ holds
-  std::array<unsigned, 4> look_{};  // by the aspects drawn: kLookBlur | kLookMean
-  std::array<unsigned, 2> mean_{};  // the mean made from the eye's picture, from the quarter
+  // The look's variants: blurring (4 taps) and lowering the contrast itself, or reading the
+  // smaller picture that is both already.
+  static constexpr int kBlurBlock = 32;  // texels a side of the blurred quarter's spread blocks
+  static constexpr unsigned kLookBlur = 1, kLookMean = 2, kLookBlurred = 4;
+  unsigned bake_ = 0, quarter_ = 0, vao_ = 0, lensVao_ = 0, lensVbo_ = 0;
+  std::array<unsigned, 2> quarterBlur_{};  // without, with the contrast lowered
+  LensAreaCache lensArea_;                 // what lensVbo_ holds
+  std::array<unsigned, 5> look_{};         // kLookBlur | kLookMean, or kLookBlurred
+  std::array<unsigned, 2> mean_{};         // the mean made from the eye's picture, from the quarter
   std::array<unsigned, 2> field_{};
   std::array<EyeTargets, 2> eyes_{};
-  Target quarterTarget_;   // the eye's picture 4 times smaller, for a wide blur
-  Target contrastTarget_;  // the same with the contrast lowered
-  Target meanTarget_;      // its local mean, spread over tiles (see the mean pass)
-  Target meanPicture_;     // the same, one texel beside the next
+  Target quarterTarget_;  // the eye's picture 4 times smaller, for a wide blur
+  Target blurSpread_;     // the same blurred, with the contrast lowered, spread over tiles
+  Target blurTarget_;     // the same, one texel beside the next
+  Target meanTarget_;     // its local mean, spread over tiles (see the mean pass)
+  Target meanPicture_;    // the same, one texel beside the next
 };
 
 }  // namespace engine::gl

@@ -266,6 +266,53 @@ TEST(VisionPixels, WithoutContrastTheViewIsTheMeanOfEachBlockAroundIt) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A blur spreads an edge about as wide as its sigma, whether drawn from the picture itself or
+// from the 4 times smaller one (where the haze, with its local mean, is drawn too), and leaves
+// the even sides as they were, hazed as the weighting says.
+TEST(VisionPixels, ABlurSpreadsAnEdgeByItsSigmaFromEitherPicture) {
+  engine::gl::GlContext context;
+  std::string error;
+  ASSERT_TRUE(context.create(error)) << error;
+  // 600 pixels: the 4 times smaller picture's last blocks of texels are cut short.
+  constexpr int kSide = 600, kEdge = 300, kDark = 40, kLight = 200;
+  std::vector<std::uint8_t> edge(kSide * kSide * 4, 255);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      for (int c = 0; c < 3; ++c)
+        edge[static_cast<std::size_t>((y * kSide + x) * 4 + c)] = x < kEdge ? kDark : kLight;
+  // Pixels per degree at the centre of the picture of 60 degrees.
+  const float perDegree = kSide * 0.5f / glm::degrees(std::tan(glm::radians(kFov * 0.5f)));
+  struct Case {
+    float sigmaPx, haze;
+  };
+  for (const Case c : {Case{2, 0}, Case{6, 0}, Case{12, 0}, Case{8, 0.25f}}) {
+    SCOPED_TRACE(testing::Message() << "sigma " << c.sigmaPx << " px, haze " << c.haze);
+    engine::EyeVision v;
+    v.blurSigma = c.sigmaPx / perDegree;
+    v.haze = c.haze;
+    const std::vector<std::uint8_t> seen = drawPassOver(edge, kSide, EyeSide::Left, v);
+    auto at = [&](int x) { return static_cast<float>(seen[(kSide / 2 * kSide + x) * 4]); };
+    // Far from the edge the local mean is the side's own value.
+    auto hazed = [&](float value) { return value * (1 - 0.6f * c.haze) + 0.6f * c.haze * 255; };
+    const float dark = at(kEdge - 150), light = at(kEdge + 150);
+    EXPECT_NEAR(dark, hazed(kDark), 2.5f);
+    EXPECT_NEAR(light, hazed(kLight), 2.5f);
+    // Up to the picture's far corner, where the last blocks are cut short.
+    const std::size_t corner = (static_cast<std::size_t>(kSide - 3) * kSide + kSide - 3) * 4;
+    EXPECT_NEAR(static_cast<float>(seen[corner]), hazed(kLight), 2.5f);
+    // The first pixels past a tenth and nine tenths of the step.
+    auto crossing = [&](float part) {
+      int x = kEdge - 100;
+      while (x < kEdge + 100 && at(x) < dark + part * (light - dark))
+        ++x;
+      return static_cast<float>(x);
+    };
+    const float width = crossing(0.9f) - crossing(0.1f);
+    EXPECT_GE(width, 1.6f * c.sigmaPx);
+    EXPECT_LE(width, 3.2f * c.sigmaPx + 1);
+  }
+}
+
 // The web build draws through OpenGL ES 3.0 (WebGL 2): the pass compiles there, and what it
 // draws of an even grey picture is the same as here.
 TEST(VisionPixels, ThePassCompilesAndDrawsUnderOpenGlEs3) {
