@@ -47,8 +47,10 @@ struct GpuMesh {
 // that each draw covers a small part of the building and picks only the lights near it.
 constexpr float kBatchCell = 4;
 
-// Mesh draws per part handed to software GL (see Renderer::Impl::handOverPart).
+// Mesh draws per part handed to software GL, and the parts that may wait to be shaded before
+// the next is handed over (see Renderer::Impl::handOverPart).
 constexpr int kPartDraws = 48;
+constexpr std::size_t kPartsAhead = 2;
 
 struct GpuTexture {
   GLuint texture = 0;
@@ -437,6 +439,7 @@ struct Renderer::Impl {
         continue;
       }
       tiles.clear();
+      const Look look = lookOf(*m);
       const GpuMesh& g = meshes[static_cast<std::size_t>(*kind)];
       if (tileable(*kind, *m))
         splitIntoTiles(model, g.lo, g.hi, kBatchCell, tiles);
@@ -444,11 +447,11 @@ struct Renderer::Impl {
         tiles.push_back(model);
       for (const glm::mat4& tile : tiles) {
         const glm::ivec3 cell(glm::floor(glm::vec3(tile[3]) / kBatchCell));
-        const BatchKey key{static_cast<int>(*kind), lookOf(*m), cell};
+        const BatchKey key{static_cast<int>(*kind), look, cell};
         auto it = index.find(key);
         if (it == index.end()) {
           it = index.emplace(key, f.opaque.size()).first;
-          f.opaque.push_back({*kind, lookOf(*m), {}, {}, {}});
+          f.opaque.push_back({*kind, look, {}, {}, {}});
         }
         Batch& b = f.opaque[it->second];
         const Bounds placed = boundsOf(&tile, 1, g.lo, g.hi);
@@ -541,8 +544,6 @@ struct Renderer::Impl {
   // the memory: drawn unpaced, it held about a frame's worth (over 20 MB at 2560x1440). Handed over
   // in parts, with the sorting held back while more than kPartsAhead parts wait, it holds a few
   // parts' worth, and its threads still have the next part to shade.
-  static constexpr std::size_t kPartsAhead = 2;
-
   void handOverPart() {
     sincePart = 0;
     partsAhead.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
