@@ -314,11 +314,17 @@ bool VisionPass::init(std::string& error) {
 }
 
 void VisionPass::release() {
-  for (unsigned* p : {&bake_, &quarter_, &quarterBlur_[0], &quarterBlur_[1], &look_[0], &look_[1],
-                      &look_[2], &look_[3], &look_[4], &mean_[0], &mean_[1]}) {
-    if (*p) glDeleteProgram(*p);
-    *p = 0;
-  }
+  auto drop = [](unsigned& program) {
+    if (program) glDeleteProgram(program);
+    program = 0;
+  };
+  drop(bake_);
+  drop(quarter_);
+  for (auto* programs : {&quarterBlur_, &mean_})
+    for (unsigned& p : *programs)
+      drop(p);
+  for (unsigned& p : look_)
+    drop(p);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   vao_ = 0;
   if (lensVao_) glDeleteVertexArrays(1, &lensVao_);
@@ -512,17 +518,22 @@ bool VisionPass::makeMean(const Target* quarter, unsigned source, int width, int
   const unsigned program = mean_[quarter ? 1 : 0];
   glUseProgram(program);
   auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
-  glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
-  glViewport(0, 0, to.width, to.height);
   glBindTexture(GL_TEXTURE_2D, quarter ? quarter->texture : source);
   const int fromW = quarter ? quarter->width : width, fromH = quarter ? quarter->height : height;
   glUniform1i(at("uFrom"), 0);
   glUniform2f(at("uFromTexel"), 1.0f / static_cast<float>(fromW), 1.0f / static_cast<float>(fromH));
   glUniform2i(at("uTexels"), meanTexels(width), meanTexels(height));
-  glUniform1i(at("uBlocksAcross"), across);
-  glUniform2f(at("uTargetSize"), static_cast<float>(to.width), static_cast<float>(to.height));
-  glDrawArrays(GL_TRIANGLES, 0, 6 * across * down);
+  drawBlocks(program, across, down, to);
   return true;
+}
+
+void VisionPass::drawBlocks(unsigned program, int across, int down, const Target& to) {
+  glUniform1i(glGetUniformLocation(program, "uBlocksAcross"), across);
+  glUniform2f(glGetUniformLocation(program, "uTargetSize"), static_cast<float>(to.width),
+              static_cast<float>(to.height));
+  glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
+  glViewport(0, 0, to.width, to.height);
+  glDrawArrays(GL_TRIANGLES, 0, 6 * across * down);
 }
 
 bool VisionPass::blurQuarter(const EyeVision& v, float sigma, int width, int height) {
@@ -545,12 +556,7 @@ bool VisionPass::blurQuarter(const EyeVision& v, float sigma, int width, int hei
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, from.texture);
   glUniform2i(at("uTexels"), from.width, from.height);
-  glUniform1i(at("uBlocksAcross"), across);
-  glUniform2f(at("uTargetSize"), static_cast<float>(blurSpread_.width),
-              static_cast<float>(blurSpread_.height));
-  glBindFramebuffer(GL_FRAMEBUFFER, blurSpread_.fbo);
-  glViewport(0, 0, blurSpread_.width, blurSpread_.height);
-  glDrawArrays(GL_TRIANGLES, 0, 6 * across * down);
+  drawBlocks(program, across, down, blurSpread_);
   return gather(blurSpread_, kBlurBlock, from.width, from.height, blurTarget_);
 }
 

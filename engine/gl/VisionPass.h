@@ -54,6 +54,8 @@ class VisionPass {
   void bake(EyeSide eye, const EyeVision& v, int width, int height, float fieldOfView);
   bool makeQuarter(unsigned source, int width, int height, Target& to);
   bool makeMean(const Target* quarter, unsigned source, int width, int height, Target& to);
+  // The across x down blocks of a spread picture into `to`, with `program` in use.
+  void drawBlocks(unsigned program, int across, int down, const Target& to);
   // The blocks of `block` texels a side of a spread picture, into one of across x down texels.
   bool gather(const Target& spread, int block, int across, int down, Target& to);
   // The quarter picture blurred by `sigma` (pixels of the eye's width x height picture) into
