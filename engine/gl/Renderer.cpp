@@ -882,6 +882,15 @@ struct Renderer::Impl {
     return true;
   }
 
+  bool prepareVision(EyeSide side, const EyeVision& v, int eyeW, int h, const StereoView& sv) {
+    std::string error;
+    const int links = vision.links();
+    const bool ok = vision.prepare(side, v, eye.texture(), eyeW, h, sv.fieldOfView, error);
+    if (vision.links() != links) compilerUsed = linkedThisFrame = true;
+    if (!error.empty()) warnOnce("the vision look cannot be drawn: " + error);
+    return ok;
+  }
+
   // Barrel distortion of the eye's picture into the bound viewport, over the part of it that
   // shows the picture (the rest stays as cleared, black).
   void drawLens(int eyeW, int h, const StereoView& sv) {
@@ -922,8 +931,7 @@ struct Renderer::Impl {
       const auto side = static_cast<EyeSide>(i);
       const EyeVision* v = seen ? &seen->eyes[static_cast<std::size_t>(i)] : nullptr;
       // The eye's picture is finished: the disorder is seen as the lenses take it.
-      const bool throughVision =
-          v && visionReady() && vision.prepare(side, *v, eye.texture(), eyeW, h, sv.fieldOfView);
+      const bool throughVision = v && visionReady() && prepareVision(side, *v, eyeW, h, sv);
       glBindFramebuffer(GL_FRAMEBUFFER, target);
       if (i == 0) {
         glViewport(0, 0, w, h);

@@ -148,15 +148,22 @@ void main() {
     fragColor = vec4(0.0, 0.0, 0.0, 1.0);
     return;
   }
+#if BAKED == 1
   // Where nothing is seen the light is 0 and the pixel black; a branch to skip the reads would
   // cost a software GL more than it saves, as it runs both sides.
   vec4 baked = texture(uStatic, s);
   vec2 uv = s + baked.gb * uShift.xy + uShift.zw;
+  float light = baked.r;
+#else
+  // Where the baked picture lets all light through and displaces nothing (see LookCells).
+  vec2 uv = s;
+  float light = 1.0;
+#endif
   vec3 c = blurred(uv);
 #if MEAN == 1
   c = c * uParts.x + texture(uMeanLevel, uv).rgb * uParts.y + uParts.z;
 #endif
-  fragColor = vec4(c * baked.r, 1.0);
+  fragColor = vec4(c * light, 1.0);
 }
 )";
 
@@ -265,17 +272,8 @@ bool VisionPass::init(std::string& error) {
   if (quarter_) return true;
   const std::string bake = std::string(kAngles) + kBakeFragment;
   bake_ = linkProgram(kVertex, bake.c_str(), error);
-  // The look is compiled once for each set of aspects it may draw, so that no pixel pays for
-  // the taps of an aspect the eye does not have (a branch on a uniform is not always skipped).
   bool ok = bake_ != 0;
   const std::string spread = "#define SPREAD " + std::to_string(kSpread) + "\n";
-  for (std::size_t i = 0; ok && i < look_.size(); ++i) {
-    const char* blur = i == kLookBlurred ? "2" : i & kLookBlur ? "1" : "0";
-    const std::string look = std::string("#define BLUR ") + blur + "\n#define MEAN " +
-                             (i & kLookMean ? "1" : "0") + "\n" + kAngles + kLookFragment;
-    look_[i] = linkProgram(kLensVertex, look.c_str(), error);
-    ok = look_[i] != 0;
-  }
   const std::string blurBlocks = spread + "#define BLOCK " + std::to_string(kBlurBlock) + "\n";
   for (std::size_t i = 0; ok && i < quarterBlur_.size(); ++i) {
     const std::string vertex = blurBlocks + kBlocksVertex;
@@ -300,12 +298,14 @@ bool VisionPass::init(std::string& error) {
     return false;
   }
   glGenVertexArrays(1, &vao_);
-  glGenVertexArrays(1, &lensVao_);
-  glGenBuffers(1, &lensVbo_);
-  glBindVertexArray(lensVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, lensVbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  for (EyeTargets& e : eyes_) {
+    glGenVertexArrays(1, &e.vao);
+    glGenBuffers(1, &e.vbo);
+    glBindVertexArray(e.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  }
   glBindVertexArray(0);
   glGenTextures(2, field_.data());
   for (unsigned t : field_)
@@ -327,10 +327,12 @@ void VisionPass::release() {
     drop(p);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   vao_ = 0;
-  if (lensVao_) glDeleteVertexArrays(1, &lensVao_);
-  if (lensVbo_) glDeleteBuffers(1, &lensVbo_);
-  lensVao_ = lensVbo_ = 0;
-  lensArea_ = {};
+  for (EyeTargets& e : eyes_) {
+    if (e.vao) glDeleteVertexArrays(1, &e.vao);
+    if (e.vbo) glDeleteBuffers(1, &e.vbo);
+    e.vao = e.vbo = 0;
+    e.cells = {};
+  }
   if (field_[0]) glDeleteTextures(2, field_.data());
   field_ = {};
   for (Target* t : {&eyes_[0].baked, &eyes_[1].baked, &quarterTarget_, &blurSpread_, &blurTarget_,
@@ -495,6 +497,20 @@ void VisionPass::bake(EyeSide eye, const EyeVision& v, int width, int height, fl
     glUniform4fv(at("uPatches"), static_cast<GLsizei>(spots.size()), glm::value_ptr(spots[0]));
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glActiveTexture(GL_TEXTURE0);
+  readBack(eyes_[static_cast<std::size_t>(eye)], displaces(v));
+}
+
+void VisionPass::readBack(EyeTargets& e, bool displacement) {
+  // In bands, so that a large eye's picture never needs a copy of its own in memory.
+  constexpr int kBand = 64;
+  const int w = e.baked.width, h = e.baked.height;
+  std::vector<std::uint8_t> band(static_cast<std::size_t>(w) * kBand * 4);
+  e.cells.begin(w, h, displacement);
+  for (int y = 0; y < h; y += kBand) {
+    const int rows = std::min(kBand, h - y);
+    glReadPixels(0, y, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+    e.cells.addRows(y, rows, band.data());
+  }
 }
 
 bool VisionPass::makeQuarter(unsigned source, int width, int height, Target& to) {
@@ -573,9 +589,13 @@ bool VisionPass::gather(const Target& spread, int block, int across, int down, T
 }
 
 bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, int width,
-                         int height, float fieldOfView) {
+                         int height, float fieldOfView, std::string& error) {
   EyeTargets& e = eyes_[static_cast<std::size_t>(eye)];
   if (!quarter_ || width <= 0 || height <= 0) return false;
+  // The looks are linked as eyes first need them: software GL holds each linked program's
+  // state, and most visits see one or two of them.
+  const unsigned aspects = lookAspects(vision, height, fieldOfView);
+  if (!look(aspects, error) || !look(aspects | kLookPlain, error)) return false;
   // Without a displacement only the light let through is kept: a quarter of the memory.
   const Target was = e.baked;
   if (!ensure(e.baked, width, height, !displaces(vision))) return false;
@@ -608,23 +628,67 @@ bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, 
   return ok;
 }
 
+unsigned VisionPass::lookAspects(const EyeVision& v, int height, float fieldOfView) {
+  const float sigma = blurPixels(v, height, fieldOfView);
+  // With the blur from the smaller picture, the blur and the contrast are in it already.
+  if (blurFromQuarter(sigma)) return kLookBlurred;
+  return (sigma >= 0.5f ? kLookBlur : 0u) | (needsMean(v) ? kLookMean : 0u);
+}
+
+unsigned VisionPass::look(unsigned variant, std::string& error) {
+  unsigned& program = look_[variant];
+  if (program || lookFailed_) return program;
+  const unsigned aspects = variant & ~kLookPlain;
+  const char* blur = aspects == kLookBlurred ? "2" : aspects & kLookBlur ? "1" : "0";
+  const std::string source = std::string("#define BLUR ") + blur + "\n#define MEAN " +
+                             (aspects & kLookMean ? "1" : "0") + "\n#define BAKED " +
+                             (variant & kLookPlain ? "0" : "1") + "\n" + kAngles + kLookFragment;
+  program = linkProgram(kLensVertex, source.c_str(), error);
+  ++links_;
+  lookFailed_ = program == 0;
+  return program;
+}
+
 void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned source,
                                    glm::vec2 lensK) {
-  const EyeTargets& e = eyes_[static_cast<std::size_t>(eye)];
+  EyeTargets& e = eyes_[static_cast<std::size_t>(eye)];
   const int w = e.baked.width, h = e.baked.height;
   const float sigma = blurPixels(v, h, e.fieldOfView);
-  const bool quarter = blurFromQuarter(sigma);
-  // With the blur from the smaller picture, the blur and the contrast are in it already.
-  const bool mean = needsMean(v) && !quarter;
+  const unsigned aspects = lookAspects(v, h, e.fieldOfView);
+  const bool quarter = aspects == kLookBlurred, mean = (aspects & kLookMean) != 0;
   const unsigned units[] = {source, e.baked.texture, quarter ? blurTarget_.texture : source,
                             mean ? meanPicture_.texture : source};
   for (int u = 3; u >= 0; --u) {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
     glBindTexture(GL_TEXTURE_2D, units[u]);
   }
-  const bool blur = sigma >= 0.5f;
-  const unsigned look =
-      look_[quarter ? kLookBlurred : (blur ? kLookBlur : 0u) | (mean ? kLookMean : 0u)];
+  glBindVertexArray(e.vao);
+  if (e.cells.update(lensK, {w, h})) {
+    const std::vector<glm::vec2>&full = e.cells.full(), &plain = e.cells.plain();
+    e.fullCount = static_cast<int>(full.size());
+    e.plainCount = static_cast<int>(plain.size());
+    const auto bytes = [](const std::vector<glm::vec2>& p) {
+      return static_cast<GLsizeiptr>(p.size() * sizeof(glm::vec2));
+    };
+    glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+    glBufferData(GL_ARRAY_BUFFER, bytes(full) + bytes(plain), nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes(full), full.data());
+    glBufferSubData(GL_ARRAY_BUFFER, bytes(full), bytes(plain), plain.data());
+  }
+  if (e.fullCount > 0) {
+    useLook(look_[aspects], v, e, lensK, sigma);
+    glDrawArrays(GL_TRIANGLES, 0, e.fullCount);
+  }
+  if (e.plainCount > 0) {
+    useLook(look_[aspects | kLookPlain], v, e, lensK, sigma);
+    glDrawArrays(GL_TRIANGLES, e.fullCount, e.plainCount);
+  }
+  glBindVertexArray(0);
+}
+
+void VisionPass::useLook(unsigned look, const EyeVision& v, const EyeTargets& e, glm::vec2 lensK,
+                         float sigma) {
+  const int w = e.baked.width, h = e.baked.height;
   glUseProgram(look);
   auto at = [look](const char* name) { return glGetUniformLocation(look, name); };
   glUniform1i(at("uSource"), 0);
@@ -639,15 +703,6 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   glUniform1f(at("uAspect"), static_cast<float>(w) / static_cast<float>(h));
   const float spread = tapSpread(sigma, false);
   glUniform2f(at("uBlurOffset"), spread / static_cast<float>(w), spread / static_cast<float>(h));
-  glBindVertexArray(lensVao_);
-  if (lensArea_.update(lensK, static_cast<float>(w) / static_cast<float>(h))) {
-    const std::vector<glm::vec2>& area = lensArea_.triangles();
-    glBindBuffer(GL_ARRAY_BUFFER, lensVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(area.size() * sizeof(glm::vec2)),
-                 area.data(), GL_STATIC_DRAW);
-  }
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lensArea_.triangles().size()));
-  glBindVertexArray(0);
 }
 
 }  // namespace engine::gl

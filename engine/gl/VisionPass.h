@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gl/LensArea.h"
+#include "engine/gl/LookCells.h"
 #include "engine/render/VisionEffect.h"
 
 namespace engine::gl {
@@ -26,10 +26,12 @@ class VisionPass {
   // Readies eye `eye` for drawing: what is fixed to the eye is drawn again when the effects, the
   // size or the field of view (vertical, degrees) changed, and `source` (the eye's finished
   // RGBA picture, width x height) is made into the smaller pictures the blur reads. False when the
-  // pass cannot draw; the renderer then shows the picture as it is. Leaves the framebuffer,
-  // viewport and program to the caller.
+  // pass cannot draw (with `error` the first time a look cannot be linked); the renderer then
+  // shows the picture as it is. Leaves the framebuffer, viewport and program to the caller.
   bool prepare(EyeSide eye, const EyeVision& vision, unsigned source, int width, int height,
-               float fieldOfView);
+               float fieldOfView, std::string& error);
+  // How many programs the pass has linked: it links the look's as eyes first need them.
+  int links() const { return links_; }
   // Draws the prepared eye's picture as the disorder lets it be seen and bent by lenses of
   // coefficients `lensK` (the renderer's barrel) into the bound framebuffer's viewport. The eyes
   // share the smaller pictures: draw an eye before preparing the other.
@@ -45,6 +47,9 @@ class VisionPass {
     Target baked;            // fixed to the eye: light let through, displacement
     std::vector<float> key;  // what `baked` was drawn from
     float fieldOfView = 60;
+    LookCells cells;                  // where the look needs `baked`
+    unsigned vao = 0, vbo = 0;        // the look's triangles: the full look's, then the plain's
+    int fullCount = 0, plainCount = 0;
   };
   static void setClampedLinear(unsigned texture);
   bool ensure(Target& t, int width, int height, bool single = false);
@@ -52,6 +57,14 @@ class VisionPass {
   glm::vec2 setAngles(unsigned program, const EyeVision& v, int width, int height,
                       float fieldOfView);
   void bake(EyeSide eye, const EyeVision& v, int width, int height, float fieldOfView);
+  // The baked picture (bound for reading) into the eye's cells.
+  static void readBack(EyeTargets& e, bool displacement);
+  // The look's aspects for an eye of `height` pixels (kLookBlur | kLookMean, or kLookBlurred).
+  static unsigned lookAspects(const EyeVision& v, int height, float fieldOfView);
+  // The look of `variant`, linked on first use; 0 when it cannot be (and then `error`).
+  unsigned look(unsigned variant, std::string& error);
+  void useLook(unsigned look, const EyeVision& v, const EyeTargets& e, glm::vec2 lensK,
+               float sigma);
   bool makeQuarter(unsigned source, int width, int height, Target& to);
   bool makeMean(const Target* quarter, unsigned source, int width, int height, Target& to);
   // The across x down blocks of a spread picture into `to`, with `program` in use.
@@ -65,11 +78,13 @@ class VisionPass {
   // The look's variants: blurring (4 taps) and lowering the contrast itself, or reading the
   // smaller picture that is both already.
   static constexpr int kBlurBlock = 32;  // texels a side of the blurred quarter's spread blocks
-  static constexpr unsigned kLookBlur = 1, kLookMean = 2, kLookBlurred = 4;
-  unsigned bake_ = 0, quarter_ = 0, vao_ = 0, lensVao_ = 0, lensVbo_ = 0;
+  // kLookPlain: without the baked picture, where it leaves all as it is.
+  static constexpr unsigned kLookBlur = 1, kLookMean = 2, kLookBlurred = 4, kLookPlain = 8;
+  unsigned bake_ = 0, quarter_ = 0, vao_ = 0;
   std::array<unsigned, 2> quarterBlur_{};  // without, with the contrast lowered
-  LensAreaCache lensArea_;                 // what lensVbo_ holds
-  std::array<unsigned, 5> look_{};         // kLookBlur | kLookMean, or kLookBlurred
+  std::array<unsigned, 13> look_{};  // by aspects, | kLookPlain
+  int links_ = 0;
+  bool lookFailed_ = false;  // reported once: the pass draws no more
   std::array<unsigned, 2> mean_{};         // the mean made from the eye's picture, from the quarter
   std::array<unsigned, 2> field_{};
   std::array<EyeTargets, 2> eyes_{};

@@ -153,7 +153,7 @@ std::vector<std::uint8_t> drawPassOver(const std::vector<std::uint8_t>& picture,
   engine::gl::VisionPass pass;
   std::string error;
   EXPECT_TRUE(pass.init(error)) << error;
-  EXPECT_TRUE(pass.prepare(eye, v, textures[0], side, side, kFov));
+  EXPECT_TRUE(pass.prepare(eye, v, textures[0], side, side, kFov, error)) << error;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
   glViewport(0, 0, side, side);
