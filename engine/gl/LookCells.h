@@ -13,7 +13,7 @@ namespace engine::gl {
 class LookCells {
  public:
   // Output pixels a side of a cell: each is drawn whole by one of the two looks, or not at all.
-  static constexpr int kCell = 64;
+  static constexpr int kCell = 32;
   // Baked texels a side of the blocks the picture is summed into.
   static constexpr int kBlock = 8;
 

@@ -926,6 +926,7 @@ struct Renderer::Impl {
                   const StereoView& sv) {
     const int eyeW = std::max(w / 2, 1);
     const std::optional<VisionFrame> seen = scene && head ? visionOf(*scene) : std::nullopt;
+    vision.nextFrame();
     for (int i = 0; i < 2; ++i) {
       if (!drawEye(i, scene, f, head, eyeW, h, sv)) return;
       const auto side = static_cast<EyeSide>(i);

@@ -335,14 +335,17 @@ void VisionPass::release() {
   }
   if (field_[0]) glDeleteTextures(2, field_.data());
   field_ = {};
-  for (Target* t : {&eyes_[0].baked, &eyes_[1].baked, &quarterTarget_, &blurSpread_, &blurTarget_,
-                    &meanTarget_, &meanPicture_}) {
+  for (Target* t : {&eyes_[0].baked, &eyes_[1].baked, &eyes_[0].mean.spread, &eyes_[1].mean.spread,
+                    &eyes_[0].mean.picture, &eyes_[1].mean.picture, &quarterTarget_, &blurSpread_,
+                    &blurTarget_}) {
     if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
     if (t->texture) glDeleteTextures(1, &t->texture);
     *t = {};
   }
-  for (EyeTargets& e : eyes_)
+  for (EyeTargets& e : eyes_) {
     e.key.clear();
+    e.mean.pending = false;
+  }
 }
 
 void VisionPass::setClampedLinear(unsigned texture) {
@@ -552,7 +555,8 @@ void VisionPass::drawBlocks(unsigned program, int across, int down, const Target
   glDrawArrays(GL_TRIANGLES, 0, 6 * across * down);
 }
 
-bool VisionPass::blurQuarter(const EyeVision& v, float sigma, int width, int height) {
+bool VisionPass::blurQuarter(const EyeVision& v, const Target& mean, float sigma, int width,
+                             int height) {
   const Target& from = quarterTarget_;
   const int across = (from.width + kBlurBlock - 1) / kBlurBlock;
   const int down = (from.height + kBlurBlock - 1) / kBlurBlock;
@@ -568,7 +572,7 @@ bool VisionPass::blurQuarter(const EyeVision& v, float sigma, int width, int hei
   glUniform2f(at("uBlurOffset"), spread / static_cast<float>(width),
               spread / static_cast<float>(height));
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, meanPicture_.texture);
+  glBindTexture(GL_TEXTURE_2D, mean.texture);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, from.texture);
   glUniform2i(at("uTexels"), from.width, from.height);
@@ -621,11 +625,24 @@ bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, 
   glActiveTexture(GL_TEXTURE0);
   bool ok = !quarter || makeQuarter(source, width, height, quarterTarget_);
   if (ok && needsMean(vision))
-    ok = makeMean(quarter ? &quarterTarget_ : nullptr, source, width, height, meanTarget_) &&
-         gather(meanTarget_, 4, meanTexels(width), meanTexels(height), meanPicture_);
-  if (ok && quarter) ok = blurQuarter(vision, sigma, width, height);
+    ok = readyMean(e, quarter ? &quarterTarget_ : nullptr, source, width, height);
+  if (ok && quarter) ok = blurQuarter(vision, e.mean.picture, sigma, width, height);
   glBindVertexArray(0);
   return ok;
+}
+
+bool VisionPass::readyMean(EyeTargets& e, const Target* quarter, unsigned source, int width,
+                           int height) {
+  Mean& m = e.mean;
+  const glm::ivec3 key(width, height, quarter ? 1 : 0);
+  const bool recent = m.pending && m.key == key && frame_ - m.frame <= 2;
+  if (!recent && !makeMean(quarter, source, width, height, m.spread)) return false;
+  if (!gather(m.spread, 4, meanTexels(width), meanTexels(height), m.picture)) return false;
+  // This frame's, for the next.
+  m.key = key;
+  m.frame = frame_;
+  m.pending = makeMean(quarter, source, width, height, m.spread);
+  return m.pending;
 }
 
 unsigned VisionPass::lookAspects(const EyeVision& v, int height, float fieldOfView) {
@@ -657,7 +674,7 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   const unsigned aspects = lookAspects(v, h, e.fieldOfView);
   const bool quarter = aspects == kLookBlurred, mean = (aspects & kLookMean) != 0;
   const unsigned units[] = {source, e.baked.texture, quarter ? blurTarget_.texture : source,
-                            mean ? meanPicture_.texture : source};
+                            mean ? e.mean.picture.texture : source};
   for (int u = 3; u >= 0; --u) {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
     glBindTexture(GL_TEXTURE_2D, units[u]);

@@ -5,6 +5,7 @@
 // Every call needs the context that was current at init(); release() must run while it still is.
 
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ class VisionPass {
   // shows the picture as it is. Leaves the framebuffer, viewport and program to the caller.
   bool prepare(EyeSide eye, const EyeVision& vision, unsigned source, int width, int height,
                float fieldOfView, std::string& error);
+  // Called once a frame, before the eyes are prepared.
+  void nextFrame() { ++frame_; }
   // How many programs the pass has linked: it links the look's as eyes first need them.
   int links() const { return links_; }
   // Draws the prepared eye's picture as the disorder lets it be seen and bent by lenses of
@@ -43,6 +46,14 @@ class VisionPass {
     int width = 0, height = 0;
     bool single = false;  // one channel (R8), else RGBA8
   };
+  // An eye's local mean: the look reads the one made a frame or two before (see readyMean).
+  struct Mean {
+    Target spread;          // as drawn, over tiles (see the mean pass)
+    Target picture;         // gathered, one texel beside the next
+    glm::ivec3 key{0};      // the eye's width and height, and whether made from the quarter
+    bool pending = false;   // `spread` holds a mean not gathered yet
+    std::uint64_t frame = 0;
+  };
   struct EyeTargets {
     Target baked;            // fixed to the eye: light let through, displacement
     std::vector<float> key;  // what `baked` was drawn from
@@ -50,6 +61,7 @@ class VisionPass {
     LookCells cells;                  // where the look needs `baked`
     unsigned vao = 0, vbo = 0;        // the look's triangles: the full look's, then the plain's
     int fullCount = 0, plainCount = 0;
+    Mean mean;
   };
   static void setClampedLinear(unsigned texture);
   bool ensure(Target& t, int width, int height, bool single = false);
@@ -71,9 +83,16 @@ class VisionPass {
   void drawBlocks(unsigned program, int across, int down, const Target& to);
   // The blocks of `block` texels a side of a spread picture, into one of across x down texels.
   bool gather(const Target& spread, int block, int across, int down, Target& to);
+  // The eye's mean ready for its look and blur in `e.mean.picture`. The mean of this frame would
+  // be gathered by copies that wait for the eye's picture to be drawn, while software GL's
+  // threads stand idle between it and the next draws; so the mean made a frame before (or two,
+  // when one was drawn without it) is gathered, and this frame's is drawn for the next. The mean
+  // is of blocks about a tenth of the view high: what it moves by in a frame does not show.
+  // Without a recent one (the first frame, another size) it is made and gathered at once.
+  bool readyMean(EyeTargets& e, const Target* quarter, unsigned source, int width, int height);
   // The quarter picture blurred by `sigma` (pixels of the eye's width x height picture) into
-  // blurTarget_, with the contrast loss of `v` around its local mean.
-  bool blurQuarter(const EyeVision& v, float sigma, int width, int height);
+  // blurTarget_, with the contrast loss of `v` around its local mean `mean`.
+  bool blurQuarter(const EyeVision& v, const Target& mean, float sigma, int width, int height);
 
   // The look's variants: blurring (4 taps) and lowering the contrast itself, or reading the
   // smaller picture that is both already.
@@ -84,6 +103,7 @@ class VisionPass {
   std::array<unsigned, 2> quarterBlur_{};  // without, with the contrast lowered
   std::array<unsigned, 13> look_{};  // by aspects, | kLookPlain
   int links_ = 0;
+  std::uint64_t frame_ = 0;
   bool lookFailed_ = false;  // reported once: the pass draws no more
   std::array<unsigned, 2> mean_{};         // the mean made from the eye's picture, from the quarter
   std::array<unsigned, 2> field_{};
@@ -91,8 +111,6 @@ class VisionPass {
   Target quarterTarget_;  // the eye's picture 4 times smaller, for a wide blur
   Target blurSpread_;     // the same blurred, with the contrast lowered, spread over tiles
   Target blurTarget_;     // the same, one texel beside the next
-  Target meanTarget_;     // its local mean, spread over tiles (see the mean pass)
-  Target meanPicture_;    // the same, one texel beside the next
 };
 
 }  // namespace engine::gl
