@@ -110,9 +110,8 @@ void main() {
 )";
 
 // Each frame, as the viewer's lenses take the eye's picture: where the lens looks, the picture
-// through the baked light and displacement, blurred and with its contrast lowered (here, or
-// already, in the 4 times smaller picture: see its blur). The lens bend is the
-// renderer's own (r = 1 at the eye's horizontal edge; outside the picture is black).
+// through the baked light and displacement, blurred and with its contrast lowered. The lens bend
+// is the renderer's own (r = 1 at the eye's horizontal edge; outside the picture is black).
 constexpr const char* kLookFragment = R"(
 uniform sampler2D uSource;
 uniform sampler2D uStatic;
@@ -128,9 +127,6 @@ out vec4 fragColor;
 vec3 blurred(vec2 uv) {
 #if BLUR == 0
   return texture(uSource, uv).rgb;
-#elif BLUR == 2
-  // Blurred already, in the smaller picture.
-  return texture(uBlurLevel, uv).rgb;
 #else
   // Four taps around the point on a picture whose own smoothing is a little less than the blur.
   vec2 o = uBlurOffset;
@@ -191,8 +187,8 @@ void main() {
 // with no arithmetic. The copies cost next to nothing beside a draw into another target.
 constexpr int kSpread = 64;
 
-// The blocks of BLOCK x BLOCK texels of a spread picture (the mean, the blurred quarter): one
-// quad each, from the vertex index alone, the last ones cut to the texels there are.
+// The blocks of BLOCK x BLOCK texels of the spread mean: one quad each, from the vertex index
+// alone, the last ones cut to the texels there are.
 constexpr const char* kBlocksVertex = R"(
 uniform int uBlocksAcross;
 uniform vec2 uTargetSize;
@@ -228,42 +224,6 @@ void main() {
 }
 )";
 
-// When the blur reads the 4 times smaller picture, it is blurred there, a sixteenth of the
-// pixels, and the look reads it with one filtered read. The contrast is lowered there too and
-// the look reads no mean: contrast loss and haze are a weighting of the picture and its local
-// mean, linear in both, so the taps read the mean beside the picture (the mean is blurred as the
-// look's own taps blur it, and its block edges soften alike). Drawn at the smaller picture's
-// texels and read back between them, the blur loses a little of the 4 taps' doubled edges.
-constexpr const char* kQuarterBlurFragment = R"(
-uniform ivec2 uTexels;
-uniform sampler2D uFrom;
-uniform sampler2D uMeanLevel;
-uniform vec2 uBlurOffset;  // uv of the taps around the centre
-uniform vec3 uParts;       // of the picture, of the mean, and the haze's own light
-out vec4 fragColor;
-
-vec3 tap(vec2 uv) {
-#if MEAN == 1
-  return texture(uFrom, uv).rgb * uParts.x + texture(uMeanLevel, uv).rgb * uParts.y;
-#else
-  return texture(uFrom, uv).rgb;
-#endif
-}
-
-void main() {
-  // Drawn spread, as the mean is, so that software GL shades it on many threads.
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  vec2 vUv = (vec2((p / SPREAD) * BLOCK + (p % SPREAD)) + 0.5) / vec2(uTexels);
-  vec2 o = uBlurOffset;
-  vec3 c = (tap(vUv + o) + tap(vUv - o) + tap(vUv + vec2(o.x, -o.y)) + tap(vUv + vec2(-o.x, o.y))) *
-           0.25;
-#if MEAN == 1
-  c += uParts.z;
-#endif
-  fragColor = vec4(c, 1.0);
-}
-)";
-
 static_assert(kFieldMapSide == 55, "the fragment shader reads the field map as 55 degrees wide");
 
 }  // namespace
@@ -274,14 +234,6 @@ bool VisionPass::init(std::string& error) {
   bake_ = linkProgram(kVertex, bake.c_str(), error);
   bool ok = bake_ != 0;
   const std::string spread = "#define SPREAD " + std::to_string(kSpread) + "\n";
-  const std::string blurBlocks = spread + "#define BLOCK " + std::to_string(kBlurBlock) + "\n";
-  for (std::size_t i = 0; ok && i < quarterBlur_.size(); ++i) {
-    const std::string vertex = blurBlocks + kBlocksVertex;
-    const std::string fragment =
-        blurBlocks + "#define MEAN " + (i ? "1" : "0") + "\n" + kQuarterBlurFragment;
-    quarterBlur_[i] = linkProgram(vertex.c_str(), fragment.c_str(), error);
-    ok = quarterBlur_[i] != 0;
-  }
   // By what the mean is made from: the eye's picture (64 pixels a side) or the quarter (16).
   for (std::size_t i = 0; ok && i < mean_.size(); ++i) {
     const std::string vertex = spread + "#define BLOCK 4\n" + kBlocksVertex;
@@ -320,9 +272,8 @@ void VisionPass::release() {
   };
   drop(bake_);
   drop(quarter_);
-  for (auto* programs : {&quarterBlur_, &mean_})
-    for (unsigned& p : *programs)
-      drop(p);
+  for (unsigned& p : mean_)
+    drop(p);
   for (unsigned& p : look_)
     drop(p);
   if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -336,8 +287,7 @@ void VisionPass::release() {
   if (field_[0]) glDeleteTextures(2, field_.data());
   field_ = {};
   for (Target* t : {&eyes_[0].baked, &eyes_[1].baked, &eyes_[0].mean.spread, &eyes_[1].mean.spread,
-                    &eyes_[0].mean.picture, &eyes_[1].mean.picture, &quarterTarget_, &blurSpread_,
-                    &blurTarget_}) {
+                    &eyes_[0].mean.picture, &eyes_[1].mean.picture, &quarterTarget_}) {
     if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
     if (t->texture) glDeleteTextures(1, &t->texture);
     *t = {};
@@ -409,23 +359,10 @@ bool blurFromQuarter(float sigmaPx) {
 }
 
 // How far from the centre the blur's 4 taps read, in pixels of the eye's picture: they spread
-// what the smaller picture's own smoothing leaves of the blur (their variance is o^2 on each
-// axis). Taps drawn into the smaller picture also smooth by where they fall between its
-// texels (a variance of f (1 - f) texels, f the fraction): the spread is found with that.
-float tapSpread(float sigma, bool intoQuarter) {
-  const float own = intoQuarter ? kQuarterSmoothing : 0.0f;
-  const float left = std::max(sigma * sigma - own * own, 0.0f);
-  if (!intoQuarter) return std::sqrt(left);
-  auto variance = [](float o) {
-    const float f = o / 4 - std::floor(o / 4);
-    return o * o + 16 * f * (1 - f);
-  };
-  float lo = 0, hi = std::sqrt(left);
-  for (int i = 0; i < 20; ++i) {
-    const float mid = 0.5f * (lo + hi);
-    (variance(mid) < left ? lo : hi) = mid;
-  }
-  return lo;
+// what the picture's own smoothing leaves of the blur (their variance is o^2 on each axis).
+float tapSpread(float sigma, bool fromQuarter) {
+  const float own = fromQuarter ? kQuarterSmoothing : 0.0f;
+  return std::sqrt(std::max(sigma * sigma - own * own, 0.0f));
 }
 
 bool needsMean(const EyeVision& v) {
@@ -555,31 +492,6 @@ void VisionPass::drawBlocks(unsigned program, int across, int down, const Target
   glDrawArrays(GL_TRIANGLES, 0, 6 * across * down);
 }
 
-bool VisionPass::blurQuarter(const EyeVision& v, const Target& mean, float sigma, int width,
-                             int height) {
-  const Target& from = quarterTarget_;
-  const int across = (from.width + kBlurBlock - 1) / kBlurBlock;
-  const int down = (from.height + kBlurBlock - 1) / kBlurBlock;
-  if (!ensure(blurSpread_, (across - 1) * kSpread + kBlurBlock, (down - 1) * kSpread + kBlurBlock))
-    return false;
-  const unsigned program = quarterBlur_[needsMean(v) ? 1 : 0];
-  glUseProgram(program);
-  auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
-  glUniform1i(at("uFrom"), 0);
-  glUniform1i(at("uMeanLevel"), 1);
-  glUniform3fv(at("uParts"), 1, glm::value_ptr(contrastParts(v)));
-  const float spread = tapSpread(sigma, true);
-  glUniform2f(at("uBlurOffset"), spread / static_cast<float>(width),
-              spread / static_cast<float>(height));
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, mean.texture);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, from.texture);
-  glUniform2i(at("uTexels"), from.width, from.height);
-  drawBlocks(program, across, down, blurSpread_);
-  return gather(blurSpread_, kBlurBlock, from.width, from.height, blurTarget_);
-}
-
 bool VisionPass::gather(const Target& spread, int block, int across, int down, Target& to) {
   if (!ensure(to, across, down)) return false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, spread.fbo);
@@ -618,15 +530,15 @@ bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, 
   }
   // The smaller pictures the blur and the local mean read, only as far as they are needed: 4
   // times smaller for a wide blur, and the local mean (a block about a tenth of the view high),
-  // made from the smaller one when there is one, and then the smaller one blurred (and with the
-  // contrast lowered). Each costs a switch of target, which a software GL pays dearly for.
+  // made from the smaller one when there is one. A pass that reads one made just before it costs
+  // a software GL far more than its pixels: the severe grades' blur, drawn into the smaller
+  // picture once, cost more in time than the look's 4 taps on it.
   const float sigma = blurPixels(vision, height, fieldOfView);
   const bool quarter = blurFromQuarter(sigma);
   glActiveTexture(GL_TEXTURE0);
   bool ok = !quarter || makeQuarter(source, width, height, quarterTarget_);
   if (ok && needsMean(vision))
     ok = readyMean(e, quarter ? &quarterTarget_ : nullptr, source, width, height);
-  if (ok && quarter) ok = blurQuarter(vision, e.mean.picture, sigma, width, height);
   glBindVertexArray(0);
   return ok;
 }
@@ -647,8 +559,6 @@ bool VisionPass::readyMean(EyeTargets& e, const Target* quarter, unsigned source
 
 unsigned VisionPass::lookAspects(const EyeVision& v, int height, float fieldOfView) {
   const float sigma = blurPixels(v, height, fieldOfView);
-  // With the blur from the smaller picture, the blur and the contrast are in it already.
-  if (blurFromQuarter(sigma)) return kLookBlurred;
   return (sigma >= 0.5f ? kLookBlur : 0u) | (needsMean(v) ? kLookMean : 0u);
 }
 
@@ -656,10 +566,10 @@ unsigned VisionPass::look(unsigned variant, std::string& error) {
   unsigned& program = look_[variant];
   if (program || lookFailed_) return program;
   const unsigned aspects = variant & ~kLookPlain;
-  const char* blur = aspects == kLookBlurred ? "2" : aspects & kLookBlur ? "1" : "0";
-  const std::string source = std::string("#define BLUR ") + blur + "\n#define MEAN " +
-                             (aspects & kLookMean ? "1" : "0") + "\n#define BAKED " +
-                             (variant & kLookPlain ? "0" : "1") + "\n" + kAngles + kLookFragment;
+  const std::string source = std::string("#define BLUR ") + (aspects & kLookBlur ? "1" : "0") +
+                             "\n#define MEAN " + (aspects & kLookMean ? "1" : "0") +
+                             "\n#define BAKED " + (variant & kLookPlain ? "0" : "1") + "\n" +
+                             kAngles + kLookFragment;
   program = linkProgram(kLensVertex, source.c_str(), error);
   ++links_;
   lookFailed_ = program == 0;
@@ -672,8 +582,8 @@ void VisionPass::drawThroughLenses(EyeSide eye, const EyeVision& v, unsigned sou
   const int w = e.baked.width, h = e.baked.height;
   const float sigma = blurPixels(v, h, e.fieldOfView);
   const unsigned aspects = lookAspects(v, h, e.fieldOfView);
-  const bool quarter = aspects == kLookBlurred, mean = (aspects & kLookMean) != 0;
-  const unsigned units[] = {source, e.baked.texture, quarter ? blurTarget_.texture : source,
+  const bool quarter = blurFromQuarter(sigma), mean = (aspects & kLookMean) != 0;
+  const unsigned units[] = {source, e.baked.texture, quarter ? quarterTarget_.texture : source,
                             mean ? e.mean.picture.texture : source};
   for (int u = 3; u >= 0; --u) {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
@@ -718,7 +628,7 @@ void VisionPass::useLook(unsigned look, const EyeVision& v, const EyeTargets& e,
   glUniform4f(at("uShift"), 2 * range.x, 2 * range.y, -range.x, -range.y);
   glUniform2fv(at("uK"), 1, glm::value_ptr(lensK));
   glUniform1f(at("uAspect"), static_cast<float>(w) / static_cast<float>(h));
-  const float spread = tapSpread(sigma, false);
+  const float spread = tapSpread(sigma, blurFromQuarter(sigma));
   glUniform2f(at("uBlurOffset"), spread / static_cast<float>(w), spread / static_cast<float>(h));
 }
 

@@ -48,18 +48,18 @@ class VisionPass {
   };
   // An eye's local mean: the look reads the one made a frame or two before (see readyMean).
   struct Mean {
-    Target spread;          // as drawn, over tiles (see the mean pass)
-    Target picture;         // gathered, one texel beside the next
-    glm::ivec3 key{0};      // the eye's width and height, and whether made from the quarter
-    bool pending = false;   // `spread` holds a mean not gathered yet
+    Target spread;         // as drawn, over tiles (see the mean pass)
+    Target picture;        // gathered, one texel beside the next
+    glm::ivec3 key{0};     // the eye's width and height, and whether made from the quarter
+    bool pending = false;  // `spread` holds a mean not gathered yet
     std::uint64_t frame = 0;
   };
   struct EyeTargets {
     Target baked;            // fixed to the eye: light let through, displacement
     std::vector<float> key;  // what `baked` was drawn from
     float fieldOfView = 60;
-    LookCells cells;                  // where the look needs `baked`
-    unsigned vao = 0, vbo = 0;        // the look's triangles: the full look's, then the plain's
+    LookCells cells;            // where the look needs `baked`
+    unsigned vao = 0, vbo = 0;  // the look's triangles: the full look's, then the plain's
     int fullCount = 0, plainCount = 0;
     Mean mean;
   };
@@ -71,7 +71,7 @@ class VisionPass {
   void bake(EyeSide eye, const EyeVision& v, int width, int height, float fieldOfView);
   // The baked picture (bound for reading) into the eye's cells.
   static void readBack(EyeTargets& e, bool displacement);
-  // The look's aspects for an eye of `height` pixels (kLookBlur | kLookMean, or kLookBlurred).
+  // The look's aspects for an eye of `height` pixels (kLookBlur | kLookMean).
   static unsigned lookAspects(const EyeVision& v, int height, float fieldOfView);
   // The look of `variant`, linked on first use; 0 when it cannot be (and then `error`).
   unsigned look(unsigned variant, std::string& error);
@@ -83,34 +83,26 @@ class VisionPass {
   void drawBlocks(unsigned program, int across, int down, const Target& to);
   // The blocks of `block` texels a side of a spread picture, into one of across x down texels.
   bool gather(const Target& spread, int block, int across, int down, Target& to);
-  // The eye's mean ready for its look and blur in `e.mean.picture`. The mean of this frame would
+  // The eye's mean ready for its look in `e.mean.picture`. The mean of this frame would
   // be gathered by copies that wait for the eye's picture to be drawn, while software GL's
   // threads stand idle between it and the next draws; so the mean made a frame before (or two,
   // when one was drawn without it) is gathered, and this frame's is drawn for the next. The mean
   // is of blocks about a tenth of the view high: what it moves by in a frame does not show.
   // Without a recent one (the first frame, another size) it is made and gathered at once.
   bool readyMean(EyeTargets& e, const Target* quarter, unsigned source, int width, int height);
-  // The quarter picture blurred by `sigma` (pixels of the eye's width x height picture) into
-  // blurTarget_, with the contrast loss of `v` around its local mean `mean`.
-  bool blurQuarter(const EyeVision& v, const Target& mean, float sigma, int width, int height);
 
-  // The look's variants: blurring (4 taps) and lowering the contrast itself, or reading the
-  // smaller picture that is both already.
-  static constexpr int kBlurBlock = 32;  // texels a side of the blurred quarter's spread blocks
-  // kLookPlain: without the baked picture, where it leaves all as it is.
-  static constexpr unsigned kLookBlur = 1, kLookMean = 2, kLookBlurred = 4, kLookPlain = 8;
+  // The look's variants: blurring (4 taps, on the picture or the 4 times smaller one), lowering
+  // the contrast, and kLookPlain: without the baked picture, where it leaves all as it is.
+  static constexpr unsigned kLookBlur = 1, kLookMean = 2, kLookPlain = 4;
   unsigned bake_ = 0, quarter_ = 0, vao_ = 0;
-  std::array<unsigned, 2> quarterBlur_{};  // without, with the contrast lowered
-  std::array<unsigned, 13> look_{};  // by aspects, | kLookPlain
+  std::array<unsigned, 8> look_{};  // by aspects, | kLookPlain
   int links_ = 0;
   std::uint64_t frame_ = 0;
-  bool lookFailed_ = false;  // reported once: the pass draws no more
-  std::array<unsigned, 2> mean_{};         // the mean made from the eye's picture, from the quarter
+  bool lookFailed_ = false;         // reported once: the pass draws no more
+  std::array<unsigned, 2> mean_{};  // the mean made from the eye's picture, from the quarter
   std::array<unsigned, 2> field_{};
   std::array<EyeTargets, 2> eyes_{};
   Target quarterTarget_;  // the eye's picture 4 times smaller, for a wide blur
-  Target blurSpread_;     // the same blurred, with the contrast lowered, spread over tiles
-  Target blurTarget_;     // the same, one texel beside the next
 };
 
 }  // namespace engine::gl
