@@ -329,21 +329,30 @@ TEST(VisionPixels, ThePassCompilesAndDrawsUnderOpenGlEs3) {
   const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   EXPECT_EQ(version.rfind("OpenGL ES 3.", 0), 0u) << version;
 
-  constexpr int kSide = 64;
-  engine::EyeVision v;
-  v.scotoma = {8, 2, 0.5f};
-  v.blurSigma = 0.5f;
-  v.contrast = 0.5f;
-  v.haze = 0.2f;
-  v.patches = {{{15, 15}, 3, 1}};
-  v.distortion = {0.5f, 10, 3};
-  v.field[0] = 0;
-  const std::vector<std::uint8_t> grey(kSide * kSide * 4, 160);
-  const std::vector<std::uint8_t> seen = drawPassOver(grey, kSide, EyeSide::Left, v);
-  auto at = [&](int x, int y) { return seen[static_cast<std::size_t>((y * kSide + x) * 4)]; };
-  EXPECT_EQ(at(kSide / 2, kSide / 2), 0) << "the scotoma's core";
-  // Outside every loss the even grey stays grey, hazed a little: 160 + 0.2 * (0.6 * 95).
-  EXPECT_NEAR(at(kSide / 2 - 20, kSide / 2 + 2), 171, 3);
+  // Every look the pass links: with and without the blur (on the picture, or the 4 times
+  // smaller one) and the contrast, each drawn with and without the baked picture.
+  constexpr int kSide = 128;
+  struct Case {
+    float blurDegrees, contrast, haze;
+  };
+  for (const Case c : {Case{0, 1, 0}, Case{0.5f, 1, 0}, Case{0, 0.5f, 0.2f}, Case{0.5f, 0.5f, 0.2f},
+                       Case{2, 0.5f, 0.2f}}) {
+    SCOPED_TRACE(testing::Message() << "blur " << c.blurDegrees << " contrast " << c.contrast);
+    engine::EyeVision v;
+    v.scotoma = {8, 2, 0.5f};
+    v.blurSigma = c.blurDegrees;
+    v.contrast = c.contrast;
+    v.haze = c.haze;
+    v.patches = {{{15, 15}, 3, 1}};
+    v.distortion = {0.5f, 10, 3};
+    v.field[0] = 0;
+    const std::vector<std::uint8_t> grey(kSide * kSide * 4, 160);
+    const std::vector<std::uint8_t> seen = drawPassOver(grey, kSide, EyeSide::Left, v);
+    auto at = [&](int x, int y) { return seen[static_cast<std::size_t>((y * kSide + x) * 4)]; };
+    EXPECT_EQ(at(kSide / 2, kSide / 2), 0) << "the scotoma's core";
+    // Outside every loss the even grey stays grey, hazed: 160 + haze * (0.6 * 95).
+    EXPECT_NEAR(at(kSide / 2 - 40, kSide / 2 + 4), 160 + c.haze * 57, 3);
+  }
   SDL_GL_DeleteContext(es);
   SDL_DestroyWindow(window);
   desktop.makeCurrent();
