@@ -137,33 +137,57 @@ glm::vec2 darkenedCentre(const Frame& seen, const Frame& clear, int eye) {
   return n ? glm::vec2(sum / static_cast<double>(n)) : glm::vec2(-100);
 }
 
-// The pass run once over a square picture in the current context, the lenses flat: what it draws.
+// The pass over a square picture in the current context, the lenses flat, frame after frame.
+class PassOver {
+ public:
+  explicit PassOver(int side) : side_(side) {
+    glGenTextures(2, textures_);
+    glGenFramebuffers(1, &fbo_);
+    std::string error;
+    EXPECT_TRUE(pass_.init(error)) << error;
+  }
+  ~PassOver() {
+    pass_.release();
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteTextures(2, textures_);
+  }
+  PassOver(const PassOver&) = delete;
+  PassOver& operator=(const PassOver&) = delete;
+
+  // What a frame shows of `picture` (side x side RGBA).
+  std::vector<std::uint8_t> draw(const std::vector<std::uint8_t>& picture, EyeSide eye,
+                                 const engine::EyeVision& v) {
+    for (unsigned t : textures_) {
+      glBindTexture(GL_TEXTURE_2D, t);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side_, side_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   picture.data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    std::string error;
+    pass_.nextFrame();
+    EXPECT_TRUE(pass_.prepare(eye, v, textures_[0], side_, side_, kFov, error)) << error;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures_[1], 0);
+    glViewport(0, 0, side_, side_);
+    pass_.drawThroughLenses(eye, v, textures_[0], {0, 0});
+    std::vector<std::uint8_t> seen(picture.size());
+    glReadPixels(0, 0, side_, side_, GL_RGBA, GL_UNSIGNED_BYTE, seen.data());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return seen;
+  }
+  // A frame drawn without the disorder.
+  void skipFrame() { pass_.nextFrame(); }
+
+ private:
+  int side_;
+  unsigned textures_[2] = {}, fbo_ = 0;
+  engine::gl::VisionPass pass_;
+};
+
 std::vector<std::uint8_t> drawPassOver(const std::vector<std::uint8_t>& picture, int side,
                                        EyeSide eye, const engine::EyeVision& v) {
-  std::vector<std::uint8_t> seen(picture.size());
-  unsigned textures[2], fbo = 0;
-  glGenTextures(2, textures);
-  for (unsigned t : textures) {
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 picture.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  }
-  glGenFramebuffers(1, &fbo);
-  engine::gl::VisionPass pass;
-  std::string error;
-  EXPECT_TRUE(pass.init(error)) << error;
-  EXPECT_TRUE(pass.prepare(eye, v, textures[0], side, side, kFov, error)) << error;
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
-  glViewport(0, 0, side, side);
-  pass.drawThroughLenses(eye, v, textures[0], {0, 0});
-  glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, seen.data());
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  pass.release();
-  glDeleteFramebuffers(1, &fbo);
-  glDeleteTextures(2, textures);
-  return seen;
+  PassOver pass(side);
+  return pass.draw(picture, eye, v);
 }
 
 TEST(VisionPixels, TheScotomaIsCentredOnEachEyesCentreThroughTheLenses) {
@@ -315,6 +339,28 @@ TEST(VisionPixels, ABlurSpreadsAnEdgeByItsSigmaFromEitherPicture) {
 
 // The web build draws through OpenGL ES 3.0 (WebGL 2): the pass compiles there, and what it
 // draws of an even grey picture is the same as here.
+// Without contrast the view is its local mean: a frame shows the mean of the picture of a frame
+// before, and after frames without the disorder, of its own.
+TEST(VisionPixels, TheMeanFollowsThePictureWithinAFrameAndIsMadeAgainAfterAGap) {
+  engine::gl::GlContext context;
+  std::string error;
+  ASSERT_TRUE(context.create(error)) << error;
+  constexpr int kSide = 128;
+  const std::vector<std::uint8_t> dark(kSide * kSide * 4, 60), light(kSide * kSide * 4, 200);
+  engine::EyeVision v;
+  v.contrast = 0;
+  PassOver pass(kSide);
+  auto centre = [&](const std::vector<std::uint8_t>& seen) {
+    return static_cast<int>(seen[static_cast<std::size_t>((kSide / 2 * kSide + kSide / 2) * 4)]);
+  };
+  EXPECT_NEAR(centre(pass.draw(dark, EyeSide::Left, v)), 60, 2) << "the first frame";
+  pass.draw(light, EyeSide::Left, v);
+  EXPECT_NEAR(centre(pass.draw(light, EyeSide::Left, v)), 200, 2) << "a frame later";
+  for (int i = 0; i < 3; ++i)
+    pass.skipFrame();
+  EXPECT_NEAR(centre(pass.draw(dark, EyeSide::Left, v)), 60, 2) << "after frames without it";
+}
+
 TEST(VisionPixels, ThePassCompilesAndDrawsUnderOpenGlEs3) {
   engine::gl::GlContext desktop;  // brings the video system up
   std::string error;
