@@ -36,8 +36,9 @@ class VisionPass {
   // How many programs the pass has linked: it links the look's as eyes first need them.
   int links() const { return links_; }
   // Draws the prepared eye's picture as the disorder lets it be seen and bent by lenses of
-  // coefficients `lensK` (the renderer's barrel) into the bound framebuffer's viewport. The eyes
-  // share the smaller pictures: draw an eye before preparing the other.
+  // coefficients `lensK` (the renderer's barrel) into the bound framebuffer's viewport. Where
+  // the disorder lets nothing through it draws nothing: the viewport must be black already. The
+  // eyes share the smaller pictures: draw an eye before preparing the other.
   void drawThroughLenses(EyeSide eye, const EyeVision& vision, unsigned source, glm::vec2 lensK);
 
  private:
