@@ -4,27 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/gl/LensArea.h"
+#include "tests/support/LensPoints.h"
 
 namespace {
 
 bool inside(const std::vector<glm::vec2>& triangles, glm::vec2 p) {
-  auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 c) {
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-  };
-  for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-    const float d0 = side(triangles[i], triangles[i + 1], p);
-    const float d1 = side(triangles[i + 1], triangles[i + 2], p);
-    const float d2 = side(triangles[i + 2], triangles[i], p);
-    if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0)) return true;
-  }
-  return false;
-}
-
-// Where the pass reads the picture for a point of the viewport (as its shaders do).
-glm::vec2 bent(glm::vec2 uv, glm::vec2 k, float aspect) {
-  const glm::vec2 q = (uv * 2.0f - 1.0f) * glm::vec2(1, 1 / aspect);
-  const float r2 = glm::dot(q, q);
-  return q * (1 + k.x * r2 + k.y * r2 * r2) * glm::vec2(1, aspect) * 0.5f + 0.5f;
+  return evacvr::test::inTriangles(triangles, p, 0);
 }
 
 TEST(LensArea, CoversEveryPointThatReadsThePictureAndLeavesOutMuchThatDoesNot) {
@@ -39,7 +24,7 @@ TEST(LensArea, CoversEveryPointThatReadsThePictureAndLeavesOutMuchThatDoesNot) {
     for (int y = 0; y < 400; ++y)
       for (int x = 0; x < 400; ++x) {
         const glm::vec2 uv((x + 0.5f) / 400, (y + 0.5f) / 400);
-        const glm::vec2 s = bent(uv, c.k, c.aspect);
+        const glm::vec2 s = evacvr::test::lensBent(uv, c.k, c.aspect);
         const bool read = s.x >= 0 && s.x <= 1 && s.y >= 0 && s.y <= 1;
         const bool in = inside(area, uv);
         ++all;

@@ -10,35 +10,17 @@
 #include <vector>
 
 #include "engine/gl/LookCells.h"
+#include "tests/support/LensPoints.h"
 
 namespace {
 
 constexpr int kW = 256, kH = 288;
 constexpr glm::vec2 kLens(0.22f, 0.24f);
 
-// Where the look reads the baked picture for a point of the viewport (as its shader does).
-glm::vec2 bent(glm::vec2 uv, glm::vec2 k) {
-  const float aspect = static_cast<float>(kW) / kH;
-  const glm::vec2 q = (uv * 2.0f - 1.0f) * glm::vec2(1, 1 / aspect);
-  const float r2 = glm::dot(q, q);
-  return q * (1 + k.x * r2 + k.y * r2 * r2) * glm::vec2(1, aspect) * 0.5f + 0.5f;
-}
-
 // Inside one of the triangles, strictly or on its edges (where a neighbour may draw it).
 bool inside(const std::vector<glm::vec2>& triangles, glm::vec2 p, bool strict = true) {
-  auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 c) {
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-  };
-  for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-    const float d0 = side(triangles[i], triangles[i + 1], p);
-    const float d1 = side(triangles[i + 1], triangles[i + 2], p);
-    const float d2 = side(triangles[i + 2], triangles[i], p);
-    if ((d0 > 0 && d1 > 0 && d2 > 0) || (d0 < 0 && d1 < 0 && d2 < 0)) return true;
-    constexpr float e = 1e-6f;  // an edge between two pieces may pass through a pixel's centre
-    if (!strict && ((d0 >= -e && d1 >= -e && d2 >= -e) || (d0 <= e && d1 <= e && d2 <= e)))
-      return true;
-  }
-  return false;
+  // An edge between two pieces may pass through a pixel's centre.
+  return evacvr::test::inTriangles(triangles, p, strict ? -1.0f : 1e-6f);
 }
 
 // A baked picture: nothing seen within 56 texels of the centre, light lowered out to 64, and a
@@ -92,7 +74,8 @@ TEST(LookCells, SkipTheBakedPictureOnlyWhereItLeavesAllAndLeaveOutOnlyWhatIsDark
   int far = 0, leftOut = 0;
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
-      const glm::vec2 uv((x + 0.5f) / kW, (y + 0.5f) / kH), s = bent(uv, kLens);
+      const glm::vec2 uv((x + 0.5f) / kW, (y + 0.5f) / kH),
+          s = evacvr::test::lensBent(uv, kLens, static_cast<float>(kW) / kH);
       if (s.x < 0 || s.x > 1 || s.y < 0 || s.y > 1) continue;
       bool plain = false, lit = false;
       baked.footprint(s, plain, lit);
