@@ -347,18 +347,24 @@ TEST(VisionPixels, TheMeanFollowsThePictureWithinAFrameAndIsMadeAgainAfterAGap) 
   ASSERT_TRUE(context.create(error)) << error;
   constexpr int kSide = 128;
   const std::vector<std::uint8_t> dark(kSide * kSide * 4, 60), light(kSide * kSide * 4, 200);
-  engine::EyeVision v;
-  v.contrast = 0;
-  PassOver pass(kSide);
   auto centre = [&](const std::vector<std::uint8_t>& seen) {
     return static_cast<int>(seen[static_cast<std::size_t>((kSide / 2 * kSide + kSide / 2) * 4)]);
   };
-  EXPECT_NEAR(centre(pass.draw(dark, EyeSide::Left, v)), 60, 2) << "the first frame";
-  pass.draw(light, EyeSide::Left, v);
-  EXPECT_NEAR(centre(pass.draw(light, EyeSide::Left, v)), 200, 2) << "a frame later";
-  for (int i = 0; i < 3; ++i)
-    pass.skipFrame();
-  EXPECT_NEAR(centre(pass.draw(dark, EyeSide::Left, v)), 60, 2) << "after frames without it";
+  // Without blur, and with one wide enough to be taken from the picture 4 times smaller (the
+  // contrast then lowered there).
+  for (const float blurDegrees : {0.0f, 2.0f}) {
+    SCOPED_TRACE(testing::Message() << "blur " << blurDegrees);
+    engine::EyeVision v;
+    v.contrast = 0;
+    v.blurSigma = blurDegrees;
+    PassOver pass(kSide);
+    EXPECT_NEAR(centre(pass.draw(dark, EyeSide::Left, v)), 60, 2) << "the first frame";
+    pass.draw(light, EyeSide::Left, v);
+    EXPECT_NEAR(centre(pass.draw(light, EyeSide::Left, v)), 200, 2) << "a frame later";
+    for (int i = 0; i < 3; ++i)
+      pass.skipFrame();
+    EXPECT_NEAR(centre(pass.draw(dark, EyeSide::Left, v)), 60, 2) << "after frames without it";
+  }
 }
 
 TEST(VisionPixels, ThePassCompilesAndDrawsUnderOpenGlEs3) {
