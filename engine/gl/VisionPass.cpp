@@ -530,9 +530,9 @@ bool VisionPass::prepare(EyeSide eye, const EyeVision& vision, unsigned source, 
   }
   // The smaller pictures the blur and the local mean read, only as far as they are needed: 4
   // times smaller for a wide blur, and the local mean (a block about a tenth of the view high),
-  // made from the smaller one when there is one. A pass that reads one made just before it costs
-  // a software GL far more than its pixels: the severe grades' blur, drawn into the smaller
-  // picture once, cost more in time than the look's 4 taps on it.
+  // made from the smaller one when there is one. Each pass of its own costs a software GL far
+  // more time than its pixels suggest: the severe grades' blur, drawn into the smaller picture
+  // once, cost more than the look's 4 taps on it.
   const float sigma = blurPixels(vision, height, fieldOfView);
   const bool quarter = blurFromQuarter(sigma);
   glActiveTexture(GL_TEXTURE0);
