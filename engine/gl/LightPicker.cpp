@@ -7,6 +7,14 @@
 
 namespace engine::gl {
 
+namespace {
+
+Bounds between(glm::vec3 lo, glm::vec3 hi) {
+  return {(lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f, lo, hi};
+}
+
+}  // namespace
+
 Bounds boundsOf(const glm::mat4* models, std::size_t count, glm::vec3 meshLo, glm::vec3 meshHi) {
   if (count == 0) return {};
   const glm::vec3 middle = (meshLo + meshHi) * 0.5f, half = (meshHi - meshLo) * 0.5f;
@@ -22,12 +30,11 @@ Bounds boundsOf(const glm::mat4* models, std::size_t count, glm::vec3 meshLo, gl
     lo = glm::min(lo, centre - extent);
     hi = glm::max(hi, centre + extent);
   }
-  return {(lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f, lo, hi};
+  return between(lo, hi);
 }
 
 Bounds enclosing(const Bounds& a, const Bounds& b) {
-  const glm::vec3 lo = glm::min(a.lo, b.lo), hi = glm::max(a.hi, b.hi);
-  return {(lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f, lo, hi};
+  return between(glm::min(a.lo, b.lo), glm::max(a.hi, b.hi));
 }
 
 std::size_t pickLights(const std::vector<LightRecord>& lights, const Bounds& b, int limit,

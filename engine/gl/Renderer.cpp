@@ -283,11 +283,13 @@ struct Renderer::Impl {
     if (warned.insert(text).second) app.log.warning(text);
   }
 
+  void linkingNow() { compilerUsed = linkedThisFrame = true; }
+
   // Links `p` unless it is linked or failed to (reported then); whether it is linked.
   bool linked(Program& p) {
     std::string error;
     if (p.id || p.failed) return p.id != 0;
-    compilerUsed = linkedThisFrame = true;
+    linkingNow();
     if (!link(p, error)) app.log.error(error);
     return p.id != 0;
   }
@@ -314,7 +316,7 @@ struct Renderer::Impl {
   bool visionReady() {
     if (visionFailed) return false;
     std::string error;
-    if (!visionLinked) compilerUsed = linkedThisFrame = true;
+    if (!visionLinked) linkingNow();
     visionLinked = vision.init(error);
     if (visionLinked) return true;
     visionFailed = true;
@@ -614,7 +616,7 @@ struct Renderer::Impl {
                                  "\n#define SPOTS " + (k.spots ? "1" : "0") + "\n" +
                                  shaders::kMeshFragment;
     std::string error;
-    compilerUsed = linkedThisFrame = true;
+    linkingNow();
     if (!link(p, shaders::kMeshVertex, fragment.c_str(), error))
       warnOnce("mesh program for " + std::to_string(k.slots) + " lights: " + error);
     return p.id != 0;
@@ -886,7 +888,7 @@ struct Renderer::Impl {
     std::string error;
     const int links = vision.links();
     const bool ok = vision.prepare(side, v, eye.texture(), eyeW, h, sv.fieldOfView, error);
-    if (vision.links() != links) compilerUsed = linkedThisFrame = true;
+    if (vision.links() != links) linkingNow();
     if (!error.empty()) warnOnce("the vision look cannot be drawn: " + error);
     return ok;
   }

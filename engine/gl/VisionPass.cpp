@@ -186,6 +186,7 @@ void main() {
 // into one small picture (block b holds texels 4b to 4b + 3), which its reader finds a texel of
 // with no arithmetic. The copies cost next to nothing beside a draw into another target.
 constexpr int kSpread = 64;
+constexpr int kMeanBlock = 4;  // texels a side of a block
 
 // The blocks of BLOCK x BLOCK texels of the spread mean: one quad each, from the vertex index
 // alone, the last ones cut to the texels there are.
@@ -236,8 +237,9 @@ bool VisionPass::init(std::string& error) {
   const std::string spread = "#define SPREAD " + std::to_string(kSpread) + "\n";
   // By what the mean is made from: the eye's picture (64 pixels a side) or the quarter (16).
   for (std::size_t i = 0; ok && i < mean_.size(); ++i) {
-    const std::string vertex = spread + "#define BLOCK 4\n" + kBlocksVertex;
-    const std::string fragment = spread + "#define BLOCK 4\n" +
+    const std::string block = "#define BLOCK " + std::to_string(kMeanBlock) + "\n";
+    const std::string vertex = spread + block + kBlocksVertex;
+    const std::string fragment = spread + block +
                                  (i == 0 ? "#define TAPS 16\n#define STRIDE 2.0\n"
                                          : "#define TAPS 8\n#define STRIDE 1.0\n") +
                                  kMeanFragment;
@@ -382,12 +384,12 @@ bool displaces(const EyeVision& v) {
   return v.distortion.radius > 0 && v.distortion.amplitude > 0;
 }
 
-// The local mean's texels a side for a picture of `size` pixels, and its 4x4 blocks.
+// The local mean's texels a side for a picture of `size` pixels, and its blocks.
 int meanTexels(int size) {
   return (size + 63) / 64;
 }
 int meanBlocks(int size) {
-  return (meanTexels(size) + 3) / 4;
+  return (meanTexels(size) + kMeanBlock - 1) / kMeanBlock;
 }
 
 }  // namespace
@@ -469,8 +471,9 @@ bool VisionPass::makeQuarter(unsigned source, int width, int height, Target& to)
 bool VisionPass::makeMean(const Target* quarter, unsigned source, int width, int height,
                           Target& to) {
   const int across = meanBlocks(width), down = meanBlocks(height);
-  // Only the first 4x4 pixels of each block's tile are drawn: the last tiles need no more.
-  if (!ensure(to, (across - 1) * kSpread + 4, (down - 1) * kSpread + 4)) return false;
+  // Only the first block of pixels of each block's tile is drawn: the last tiles need no more.
+  if (!ensure(to, (across - 1) * kSpread + kMeanBlock, (down - 1) * kSpread + kMeanBlock))
+    return false;
   const unsigned program = mean_[quarter ? 1 : 0];
   glUseProgram(program);
   auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
@@ -479,27 +482,23 @@ bool VisionPass::makeMean(const Target* quarter, unsigned source, int width, int
   glUniform1i(at("uFrom"), 0);
   glUniform2f(at("uFromTexel"), 1.0f / static_cast<float>(fromW), 1.0f / static_cast<float>(fromH));
   glUniform2i(at("uTexels"), meanTexels(width), meanTexels(height));
-  drawBlocks(program, across, down, to);
-  return true;
-}
-
-void VisionPass::drawBlocks(unsigned program, int across, int down, const Target& to) {
-  glUniform1i(glGetUniformLocation(program, "uBlocksAcross"), across);
-  glUniform2f(glGetUniformLocation(program, "uTargetSize"), static_cast<float>(to.width),
-              static_cast<float>(to.height));
+  glUniform1i(at("uBlocksAcross"), across);
+  glUniform2f(at("uTargetSize"), static_cast<float>(to.width), static_cast<float>(to.height));
   glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
   glViewport(0, 0, to.width, to.height);
   glDrawArrays(GL_TRIANGLES, 0, 6 * across * down);
+  return true;
 }
 
-bool VisionPass::gather(const Target& spread, int block, int across, int down, Target& to) {
+bool VisionPass::gather(const Target& spread, int across, int down, Target& to) {
   if (!ensure(to, across, down)) return false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, spread.fbo);
   glBindTexture(GL_TEXTURE_2D, to.texture);
-  for (int by = 0; by * block < down; ++by)
-    for (int bx = 0; bx * block < across; ++bx)
-      glCopyTexSubImage2D(GL_TEXTURE_2D, 0, block * bx, block * by, bx * kSpread, by * kSpread,
-                          std::min(block, across - block * bx), std::min(block, down - block * by));
+  constexpr int b = kMeanBlock;
+  for (int by = 0; by * b < down; ++by)
+    for (int bx = 0; bx * b < across; ++bx)
+      glCopyTexSubImage2D(GL_TEXTURE_2D, 0, b * bx, b * by, bx * kSpread, by * kSpread,
+                          std::min(b, across - b * bx), std::min(b, down - b * by));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   return true;
 }
@@ -549,7 +548,7 @@ bool VisionPass::readyMean(EyeTargets& e, const Target* quarter, unsigned source
   const glm::ivec3 key(width, height, quarter ? 1 : 0);
   const bool recent = m.pending && m.key == key && frame_ - m.frame <= 2;
   if (!recent && !makeMean(quarter, source, width, height, m.spread)) return false;
-  if (!gather(m.spread, 4, meanTexels(width), meanTexels(height), m.picture)) return false;
+  if (!gather(m.spread, meanTexels(width), meanTexels(height), m.picture)) return false;
   // This frame's, for the next.
   m.key = key;
   m.frame = frame_;

@@ -80,10 +80,8 @@ class VisionPass {
                float sigma);
   bool makeQuarter(unsigned source, int width, int height, Target& to);
   bool makeMean(const Target* quarter, unsigned source, int width, int height, Target& to);
-  // The across x down blocks of a spread picture into `to`, with `program` in use.
-  void drawBlocks(unsigned program, int across, int down, const Target& to);
-  // The blocks of `block` texels a side of a spread picture, into one of across x down texels.
-  bool gather(const Target& spread, int block, int across, int down, Target& to);
+  // The spread mean's blocks, into one picture of across x down texels.
+  bool gather(const Target& spread, int across, int down, Target& to);
   // The eye's mean ready for its look in `e.mean.picture`. The mean of this frame would
   // be gathered by copies that wait for the eye's picture to be drawn, while software GL's
   // threads stand idle between it and the next draws; so the mean made a frame before (or two,
